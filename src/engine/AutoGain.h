@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace cindral
+{
+
+/** Loudness-matching gain: compares the K-weighted loudness of the input and of the wet path. */
+class AutoGain
+{
+public:
+    void prepare (double sampleRate, int numChannels);
+    void reset();
+    void measureInput (juce::dsp::AudioBlock<const float> block);
+    void process (juce::dsp::AudioBlock<float> block, bool enabled);
+
+    /** The gain ramp's current linear value. */
+    float currentGain() const noexcept { return 1.0f; }
+};
+
+} // namespace cindral

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+namespace cindral
+{
+
+/** Tempo-synced or free low-frequency oscillator, evaluated at a block's start and end. */
+class ModulationLfo
+{
+public:
+    struct Settings
+    {
+        int rateIndex = 5;
+        int division = 0;
+        float freeRateHz = 2.0f;
+        int shape = 0;
+        bool retrigger = true;
+    };
+
+    void prepare (double sampleRate);
+    void reset();
+    void setSettings (const Settings& newSettings);
+    void advance (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+
+    float getPhaseStart() const noexcept { return phaseStart; }
+    float getPhaseEnd() const noexcept   { return phaseEnd; }
+    float getValueStart() const noexcept { return valueStart; }
+    float getValueEnd() const noexcept   { return valueEnd; }
+
+    static float waveform (int shape, float phase, juce::int64 cycleIndex) noexcept;
+    static juce::String divisionSuffix (int division);
+
+    /** Destination laws; depth in 0..1, value in -1..1. */
+    static float frequencyFactor (float value, float depth) noexcept;
+    static float volumeGain (float value, float depth) noexcept;
+    static float panPosition (float value, float depth) noexcept;
+    static float modulateZovaz (float amount, float valueStart, float depth) noexcept;
+
+    /** Gain interpolated from startGain to endGain over the block, on every channel. */
+    static void applyVolume (juce::dsp::AudioBlock<float> block, float startGain, float endGain) noexcept;
+    /** Constant-power pan of channels 0 and 1, interpolated from startPan to endPan. */
+    static void applyPan (juce::dsp::AudioBlock<float> block, float startPan, float endPan) noexcept;
+
+private:
+    float phaseStart = 0.0f, phaseEnd = 0.0f, valueStart = 0.0f, valueEnd = 0.0f;
+};
+
+} // namespace cindral

@@ -1,0 +1,399 @@
+#include "engine/SignalChain.h"
+
+#include "engine/SafetyClipper.h"
+
+namespace cindral
+{
+
+namespace
+{
+    constexpr double kFreqRampSeconds = 0.05;
+    constexpr double kControlRampSeconds = 0.02;
+    constexpr float kMaxBoostDb = 18.0f;
+    constexpr float kBoostExponent = 0.8f;
+
+    enum DrivePlacement { stereoPlacement = 0, midPlacement = 1, sidePlacement = 2 };
+
+    float outputGain (float decibels) noexcept
+    {
+        return juce::Decibels::decibelsToGain (decibels, -100.0f);
+    }
+
+    float blockRms (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+    {
+        double sum = 0.0;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* data = buffer.getReadPointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                sum += (double) data[i] * (double) data[i];
+        }
+        return (float) std::sqrt (sum / (double) (numChannels * numSamples));
+    }
+
+    ModulationLfo::Settings lfoSettingsFrom (const BlockParameters& p) noexcept
+    {
+        ModulationLfo::Settings s;
+        s.rateIndex = p.choice (param::lfoRate);
+        s.division = p.choice (param::lfoDiv);
+        s.freeRateHz = juce::jlimit (0.001f, 200.0f, p[param::lfoRateHz]);
+        s.shape = p.choice (param::lfoShape);
+        s.retrigger = p.isOn (param::lfoRetrig);
+        return s;
+    }
+}
+
+SignalChain::SignalChain() = default;
+
+int SignalChain::oversamplingIndexFor (const BlockParameters& params) noexcept
+{
+    return juce::jlimit (0, kNumOversamplers - 1, params.choice (param::oversample));
+}
+
+void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChannels, const BlockParameters& params)
+{
+    sampleRate = newSampleRate;
+    blockSize = juce::jmax (1, maxBlockSize);
+    channels = juce::jmax (1, numChannels);
+
+    pitchShifter.prepare (sampleRate, blockSize, channels);
+    scatterEq.prepare (sampleRate, channels);
+    boostFilter.prepare (sampleRate, channels);
+    lowCut.prepare (sampleRate, channels);
+    zovazCompressor.prepare (sampleRate, channels);
+    autoGain.prepare (sampleRate, channels);
+    stereoStage.prepare (sampleRate);
+    lfo.prepare (sampleRate);
+    inputAnalyser.prepare (sampleRate);
+    outputAnalyser.prepare (sampleRate);
+    inputAnalyser.clear();
+    outputAnalyser.clear();
+
+    float largestLatency = 0.0f;
+    for (size_t k = 0; k < oversamplers.size(); ++k)
+    {
+        oversamplers[k] = std::make_unique<juce::dsp::Oversampling<float>> (
+            (size_t) channels, k + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        oversamplers[k]->initProcessing ((size_t) blockSize);
+        largestLatency = juce::jmax (largestLatency, oversamplers[k]->getLatencyInSamples());
+    }
+    oversamplersReady = true;
+
+    saturator.prepare (8.0 * sampleRate, channels);
+
+    const auto maxDelay = juce::jmax ((int) std::ceil (largestLatency) + 8, 8);
+    dryDelay.setMaximumDelayInSamples (maxDelay);
+    dryDelay.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+    dryDelay.reset();
+
+    dryBuffer.setSize (channels, blockSize);
+    stashBuffer.setSize (1, blockSize);
+
+    freqRamp.reset (sampleRate, kFreqRampSeconds);
+    focusRamp.reset (sampleRate, kControlRampSeconds);
+    mixRamp.reset (sampleRate, kControlRampSeconds);
+    outputRamp.reset (sampleRate, kControlRampSeconds);
+    setRampsWithoutRamping (params);
+
+    oversamplingIndex = oversamplingIndexFor (params);
+    previousPpq = -1.0;
+    visualState.reset();
+}
+
+void SignalChain::reset (const BlockParameters& params)
+{
+    for (auto& oversampler : oversamplers)
+        if (oversampler != nullptr)
+            oversampler->reset();
+
+    pitchShifter.reset();
+    scatterEq.reset();
+    boostFilter.reset();
+    saturator.reset();
+    lowCut.reset();
+    zovazCompressor.reset();
+    autoGain.reset();
+    stereoStage.reset();
+    lfo.reset();
+    inputAnalyser.clear();
+    outputAnalyser.clear();
+    dryDelay.reset();
+    setRampsWithoutRamping (params);
+    previousPpq = -1.0;
+}
+
+void SignalChain::setRampsWithoutRamping (const BlockParameters& params) noexcept
+{
+    freqRamp.setCurrentAndTargetValue (params[param::freq]);
+    focusRamp.setCurrentAndTargetValue (params[param::resonance]);
+    mixRamp.setCurrentAndTargetValue (params[param::mix] / 100.0f);
+    outputRamp.setCurrentAndTargetValue (outputGain (params[param::output]));
+}
+
+float SignalChain::oversamplerLatency() const noexcept
+{
+    const auto& oversampler = oversamplers[(size_t) oversamplingIndex];
+    return oversampler != nullptr ? oversampler->getLatencyInSamples() : 0.0f;
+}
+
+int SignalChain::getLatencySamples() const noexcept
+{
+    return juce::roundToInt (oversamplerLatency());
+}
+
+void SignalChain::ensureScratchSize (int numChannels, int numSamples)
+{
+    // Only a host breaking its prepared maximum makes these grow; they never shrink.
+    if (dryBuffer.getNumChannels() < numChannels || dryBuffer.getNumSamples() < numSamples)
+        dryBuffer.setSize (juce::jmax (numChannels, dryBuffer.getNumChannels()),
+                           juce::jmax (numSamples, dryBuffer.getNumSamples()), false, false, true);
+
+    if (stashBuffer.getNumSamples() < numSamples)
+        stashBuffer.setSize (1, numSamples, false, false, true);
+}
+
+void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, const BlockParameters& p,
+                           const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int c = juce::jmin (numChannels, buffer.getNumChannels());
+    if (c < 1 || n < 1)
+        return;
+
+    freqRamp.setTargetValue (p[param::freq]);
+    focusRamp.setTargetValue (p[param::resonance]);
+    mixRamp.setTargetValue (p[param::mix] / 100.0f);
+    outputRamp.setTargetValue (outputGain (p[param::output]));
+
+    lfo.setSettings (lfoSettingsFrom (p));
+    lfo.advance (position, n);
+    const auto lfoStart = lfo.getValueStart();
+    const auto lfoEnd = lfo.getValueEnd();
+
+    if (position.hasValue())
+    {
+        if (const auto ppq = position->getPpqPosition())
+        {
+            if (previousPpq >= 0.0 && *ppq < previousPpq - 1e-9)
+                pitchShifter.resetOnTransportJump();
+            previousPpq = *ppq;
+        }
+    }
+    else
+    {
+        previousPpq = -1.0;
+    }
+
+    auto zovazAmount = juce::jlimit (0.0f, 1.0f, p[param::zovaz] / 100.0f);
+    if (p.isOn (param::lfoZovazOn))
+        zovazAmount = ModulationLfo::modulateZovaz (zovazAmount, lfoStart, p[param::lfoZovazDepth] / 100.0f);
+    const auto snap = juce::jlimit (0.0f, 1.0f, p[param::snap] / 100.0f);
+
+    const auto newOversamplingIndex = oversamplingIndexFor (p);
+    if (newOversamplingIndex != oversamplingIndex)
+    {
+        oversamplingIndex = newOversamplingIndex;
+        dryDelay.reset();
+    }
+    const auto latency = oversamplerLatency();
+
+    ensureScratchSize (c, n);
+    for (int ch = 0; ch < c; ++ch)
+    {
+        if (buffer.hasBeenCleared())
+            dryBuffer.clear (ch, 0, n);
+        else
+            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+    }
+
+    inputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) c, (size_t) n);
+    autoGain.measureInput (block);
+    const auto inputRms = blockRms (buffer, c, n);
+
+    dryDelay.setDelay (juce::jmax (latency, 1.0f));
+    delayDryPath (c, n);
+
+    pitchShifter.setControls (p[param::pitch], p[param::pitchBlend], p.choice (param::pitchMode));
+    pitchShifter.process (block);
+
+    scatterEq.update (p[param::scatterOn], p[param::scatterAmt], p[param::scatterSeed]);
+    scatterEq.process (block);
+
+    const auto placement = p.choice (param::drivePlace);
+    const auto encoded = c == 2 && encodeDrivePlacement (buffer, placement, n);
+
+    auto freqStart = freqRamp.getCurrentValue();
+    auto freqEnd = freqRamp.skip (n);
+    if (p.isOn (param::lfoFreqOn))
+    {
+        const auto depth = p[param::lfoFreqDepth] / 100.0f;
+        freqStart *= ModulationLfo::frequencyFactor (lfoStart, depth);
+        freqEnd *= ModulationLfo::frequencyFactor (lfoEnd, depth);
+    }
+    const auto q = focusRamp.getNextValue();
+    focusRamp.skip (n - 1);
+    const auto boostDb = kMaxBoostDb * std::pow (zovazAmount, kBoostExponent);
+    boostFilter.process (block, freqStart, freqEnd, q, boostDb);
+
+    saturator.setZovaz (zovazAmount);
+    runOversampledSaturator (block);
+
+    lowCut.process (block, p[param::lowcutFreq]);
+
+    zovazCompressor.setZovazAndSnap (zovazAmount, snap);
+    zovazCompressor.process (block);
+
+    if (encoded)
+        decodeDrivePlacement (buffer, placement, n);
+
+    autoGain.process (block, p.isOn (param::autoGain));
+
+    if (p.isOn (param::lfoVolOn))
+    {
+        const auto depth = p[param::lfoVolDepth] / 100.0f;
+        ModulationLfo::applyVolume (block, ModulationLfo::volumeGain (lfoStart, depth),
+                                    ModulationLfo::volumeGain (lfoEnd, depth));
+    }
+
+    float lfoPan = 0.0f;
+    if (p.isOn (param::lfoPanOn) && c >= 2)
+    {
+        const auto depth = p[param::lfoPanDepth] / 100.0f;
+        lfoPan = ModulationLfo::panPosition (lfoStart, depth);
+        ModulationLfo::applyPan (block, lfoPan, ModulationLfo::panPosition (lfoEnd, depth));
+    }
+
+    mixDryAndWet (buffer, c, n);
+
+    stereoStage.setWidth (juce::jlimit (0.0f, 2.0f, p[param::width] / 100.0f));
+    stereoStage.setBassMono (p[param::bassMono]);
+    stereoStage.process (block);
+
+    if (p.isOn (param::delta))
+        subtractDry (buffer, c, n);
+
+    applySafetyClipper (block);
+    outputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
+
+    publish (zovazAmount, freqEnd, boostDb, lfoPan, inputRms, blockRms (buffer, c, n));
+}
+
+void SignalChain::delayDryPath (int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = dryBuffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            dryDelay.pushSample (ch, data[i]);
+            data[i] = dryDelay.popSample (ch);
+        }
+    }
+}
+
+void SignalChain::runOversampledSaturator (juce::dsp::AudioBlock<float> block) noexcept
+{
+    if (! oversamplersReady)
+        return;
+
+    auto& oversampler = *oversamplers[(size_t) oversamplingIndex];
+
+    // The oversamplers hold buffers for the prepared block size only; a host that sends a
+    // longer block is served in prepared-size pieces rather than overrunning them.
+    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) blockSize)
+    {
+        const auto length = juce::jmin ((size_t) blockSize, block.getNumSamples() - start);
+        auto piece = block.getSubBlock (start, length);
+        auto upsampled = oversampler.processSamplesUp (piece);
+        saturator.process (upsampled);
+        oversampler.processSamplesDown (piece);
+    }
+}
+
+bool SignalChain::encodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept
+{
+    if (placement != midPlacement && placement != sidePlacement)
+        return false;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    auto* stash = stashBuffer.getWritePointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mid = 0.5f * (left[i] + right[i]);
+        const auto side = 0.5f * (left[i] - right[i]);
+        const auto driven = placement == midPlacement ? mid : side;
+        stash[i] = placement == midPlacement ? side : mid;
+        left[i] = driven;
+        right[i] = driven;
+    }
+    return true;
+}
+
+void SignalChain::decodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const auto* stash = stashBuffer.getReadPointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto driven = 0.5f * (left[i] + right[i]);
+        const auto other = stash[i];
+
+        if (placement == midPlacement)
+        {
+            left[i] = driven + other;
+            right[i] = driven - other;
+        }
+        else
+        {
+            left[i] = other + driven;
+            right[i] = other - driven;
+        }
+    }
+}
+
+void SignalChain::mixDryAndWet (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto wetAmount = mixRamp.getNextValue();
+        const auto gain = outputRamp.getNextValue();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch);
+            const auto dry = dryBuffer.getReadPointer (ch)[i];
+            out[i] = gain * ((1.0f - wetAmount) * dry + wetAmount * out[i]);
+        }
+    }
+}
+
+void SignalChain::subtractDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::subtract (buffer.getWritePointer (ch), dryBuffer.getReadPointer (ch), numSamples);
+}
+
+void SignalChain::publish (float zovazAmount, float freqEndHz, float boostDb, float lfoPan,
+                           float inputRms, float outputRms) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    visualState.zovazAmount.store (zovazAmount, relaxed);
+    visualState.freqHz.store (freqEndHz, relaxed);
+    visualState.boostDb.store (boostDb, relaxed);
+    visualState.gainReductionDb.store (zovazCompressor.getGainReductionDb(), relaxed);
+    visualState.inputRms.store (inputRms, relaxed);
+    visualState.outputRms.store (outputRms, relaxed);
+    visualState.lfoPhase.store (lfo.getPhaseEnd(), relaxed);
+    visualState.lfoPan.store (lfoPan, relaxed);
+    visualState.autoGainDb.store (juce::Decibels::gainToDecibels (autoGain.currentGain(), -100.0f), relaxed);
+    visualState.correlation.store (stereoStage.getCorrelation(), relaxed);
+    visualState.hasSignal.store (stereoStage.hasSignal(), relaxed);
+}
+
+} // namespace cindral

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/AutoGain.h"
+#include "engine/BlockParameters.h"
+#include "engine/BoostFilter.h"
+#include "engine/LowCutFilter.h"
+#include "engine/ModulationLfo.h"
+#include "engine/PitchShifter.h"
+#include "engine/Saturator.h"
+#include "engine/ScatterEq.h"
+#include "engine/SpectrumAnalyser.h"
+#include "engine/StereoStage.h"
+#include "engine/VisualState.h"
+#include "engine/ZovazCompressor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+
+namespace cindral
+{
+
+/** The audio engine: every stage in the order a block passes through them, the oversampled
+    wet path, the latency-matched dry path, mix, delta and the values published for the editor.
+
+    Not thread-safe: prepare and reset run while the host is not processing, process runs on
+    the audio thread and neither locks nor allocates (except when a block outgrows every
+    block before it). */
+class SignalChain
+{
+public:
+    static constexpr int kNumOversamplers = 3;
+
+    SignalChain();
+
+    void prepare (double sampleRate, int maxBlockSize, int numChannels, const BlockParameters& params);
+
+    /** Clears every stage's state and keeps the allocations. */
+    void reset (const BlockParameters& params);
+
+    /** Processes the first numChannels channels of the buffer; the caller clears the others. */
+    void process (juce::AudioBuffer<float>& buffer, int numChannels, const BlockParameters& params,
+                  const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+
+    /** Latency of the oversampler in use, rounded to whole samples. */
+    int getLatencySamples() const noexcept;
+
+    static int oversamplingIndexFor (const BlockParameters& params) noexcept;
+
+    VisualState& getVisualState() noexcept           { return visualState; }
+    SpectrumAnalyser& getInputAnalyser() noexcept    { return inputAnalyser; }
+    SpectrumAnalyser& getOutputAnalyser() noexcept   { return outputAnalyser; }
+    double getSampleRate() const noexcept            { return sampleRate; }
+
+private:
+    using DryDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
+
+    float oversamplerLatency() const noexcept;
+    void setRampsWithoutRamping (const BlockParameters& params) noexcept;
+    void ensureScratchSize (int numChannels, int numSamples);
+    void delayDryPath (int numChannels, int numSamples) noexcept;
+    void runOversampledSaturator (juce::dsp::AudioBlock<float> block) noexcept;
+    bool encodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept;
+    void decodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept;
+    void mixDryAndWet (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void subtractDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void publish (float zovazAmount, float freqEndHz, float boostDb, float lfoPan,
+                  float inputRms, float outputRms) noexcept;
+
+    PitchShifter pitchShifter;
+    ScatterEq scatterEq;
+    BoostFilter boostFilter;
+    Saturator saturator;
+    LowCutFilter lowCut;
+    ZovazCompressor zovazCompressor;
+    AutoGain autoGain;
+    StereoStage stereoStage;
+    ModulationLfo lfo;
+    SpectrumAnalyser inputAnalyser, outputAnalyser;
+
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, kNumOversamplers> oversamplers;
+    int oversamplingIndex = 1;
+    bool oversamplersReady = false;
+
+    DryDelay dryDelay;
+    juce::AudioBuffer<float> dryBuffer, stashBuffer;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freqRamp, focusRamp, mixRamp, outputRamp;
+    double previousPpq = -1.0;
+
+    VisualState visualState;
+
+    double sampleRate = 44100.0;
+    int blockSize = 1;
+    int channels = 1;
+};
+
+} // namespace cindral

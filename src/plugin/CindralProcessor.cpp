@@ -1,0 +1,175 @@
+#include "plugin/CindralProcessor.h"
+
+namespace cindral
+{
+
+namespace
+{
+    std::atomic<int> liveInstances { 0 };
+}
+
+CindralProcessor::CindralProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, &undoManager, "CINDRAL", createParameterLayout()),
+      presetManager (parameters)
+{
+    presetManager.setCurrentPreset (0, "Init");
+
+    ++liveInstances;
+
+    for (size_t i = 0; i < parameterCache.size(); ++i)
+        parameterCache[i] = parameters.getRawParameterValue (kParamSpecs[i].id);
+
+    for (auto& slot : compareSlots)
+        slot = parameters.copyState();
+}
+
+CindralProcessor::~CindralProcessor()
+{
+    cancelPendingUpdate();
+    --liveInstances;
+}
+
+int CindralProcessor::getInstanceCount() noexcept
+{
+    return liveInstances.load();
+}
+
+const juce::String CindralProcessor::getName() const
+{
+    return "The Cindral";
+}
+
+BlockParameters CindralProcessor::readParameters() const noexcept
+{
+    return BlockParameters::read (parameterCache);
+}
+
+void CindralProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels(), readParameters());
+    reportLatency (engine.getLatencySamples());
+}
+
+void CindralProcessor::releaseResources()
+{
+    engine.reset (readParameters());
+}
+
+void CindralProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(),
+                                         buffer.getNumChannels());
+
+    for (int ch = juce::jmax (0, numChannels); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (numChannels < 1 || buffer.getNumSamples() < 1)
+        return;
+
+    const auto position = getPlayHead() != nullptr ? getPlayHead()->getPosition()
+                                                   : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    engine.process (buffer, numChannels, readParameters(), position);
+    reportLatency (engine.getLatencySamples());
+}
+
+double CindralProcessor::getTailLengthSeconds() const { return 0.0; }
+bool CindralProcessor::acceptsMidi() const            { return false; }
+bool CindralProcessor::producesMidi() const           { return false; }
+bool CindralProcessor::hasEditor() const              { return true; }
+
+juce::AudioProcessorEditor* CindralProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int CindralProcessor::getNumPrograms()
+{
+    return (int) PresetManager::getFactoryPresets().size();
+}
+
+int CindralProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+void CindralProcessor::setCurrentProgram (int index)
+{
+    if ((size_t) index >= PresetManager::getFactoryPresets().size())
+        return;
+
+    currentProgram = index;
+    presetManager.loadFactoryPreset (index);
+}
+
+const juce::String CindralProcessor::getProgramName (int index)
+{
+    const auto& bank = PresetManager::getFactoryPresets();
+    return (size_t) index < bank.size() ? bank[(size_t) index].name : juce::String();
+}
+
+void CindralProcessor::changeProgramName (int, const juce::String&) {}
+
+void CindralProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool CindralProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void CindralProcessor::reportLatency (int samples)
+{
+    if (samples == reportedLatency.load (std::memory_order_relaxed))
+        return;
+
+    pendingLatency.store (samples, std::memory_order_relaxed);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingLatency();
+    else
+        triggerAsyncUpdate();
+}
+
+void CindralProcessor::handleAsyncUpdate()
+{
+    applyPendingLatency();
+}
+
+void CindralProcessor::applyPendingLatency()
+{
+    const auto latency = pendingLatency.load (std::memory_order_relaxed);
+    if (latency == reportedLatency.load (std::memory_order_relaxed))
+        return;
+
+    reportedLatency.store (latency, std::memory_order_relaxed);
+
+    // Tells the host only when the value really changes.
+    setLatencySamples (latency);
+}
+
+} // namespace cindral
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new cindral::CindralProcessor();
+}

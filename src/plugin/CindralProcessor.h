@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/SignalChain.h"
+#include "plugin/Parameters.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace cindral
+{
+
+/** The object a host creates for each instance: parameters, engine, presets, compare slots and
+    the session state. It never refers to the editor. */
+class CindralProcessor : public juce::AudioProcessor,
+                         private juce::AsyncUpdater
+{
+public:
+    CindralProcessor();
+    ~CindralProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Hands the engine's latency to the host; callable from the audio thread. */
+    void reportLatency (int samples);
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    juce::UndoManager& getUndoManager() noexcept                 { return undoManager; }
+    PresetManager& getPresetManager() noexcept                   { return presetManager; }
+    const std::array<std::atomic<float>*, kNumParameters>& getParameterCache() const noexcept { return parameterCache; }
+    VisualState& getVisualState() noexcept                       { return engine.getVisualState(); }
+    SpectrumAnalyser& getInputAnalyser() noexcept                { return engine.getInputAnalyser(); }
+    SpectrumAnalyser& getOutputAnalyser() noexcept               { return engine.getOutputAnalyser(); }
+
+    /** Number of live instances in this process. */
+    static int getInstanceCount() noexcept;
+
+    float editorScale = 0.0f;
+    bool simpleMode = false;
+
+private:
+    void handleAsyncUpdate() override;
+    void applyPendingLatency();
+    BlockParameters readParameters() const noexcept;
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    std::array<std::atomic<float>*, kNumParameters> parameterCache {};
+    PresetManager presetManager;
+    SignalChain engine;
+    std::atomic<int> pendingLatency { 0 };
+    std::atomic<int> reportedLatency { -1 };
+    std::array<juce::ValueTree, 2> compareSlots;
+    int activeSlot = 0;
+    int currentProgram = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CindralProcessor)
+};
+
+} // namespace cindral

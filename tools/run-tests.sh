@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the plug-in and the tests, and runs every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+build_dir=build/test
+# The test build never asks the network for updates.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCINDRAL_UPDATE_HOST= >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+# Tests that open windows need an X server; xvfb-run gives them a private one.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build_dir" --output-on-failure --timeout 1800
