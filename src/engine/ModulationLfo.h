@@ -6,16 +6,23 @@
 namespace cindral
 {
 
-/** Tempo-synced or free low-frequency oscillator, evaluated at a block's start and end. */
+/** Tempo-synced or free low-frequency oscillator, evaluated at a block's start and end.
+
+    Synced modes take their phase from the host's musical position (or from a beat counter of
+    their own when the host gives none), so a replayed passage replays the same modulation.
+    Free mode counts cycles in Hz and keeps running while the transport is stopped. */
 class ModulationLfo
 {
 public:
+    enum Division { straight = 0, triplet = 1, dotted = 2, freeRunning = 3 };
+    enum Shape { sine = 0, triangle = 1, sawUp = 2, sawDown = 3, square = 4, sampleAndHold = 5 };
+
     struct Settings
     {
         int rateIndex = 5;
-        int division = 0;
+        int division = straight;
         float freeRateHz = 2.0f;
-        int shape = 0;
+        int shape = sine;
         bool retrigger = true;
     };
 
@@ -44,6 +51,20 @@ public:
     static void applyPan (juce::dsp::AudioBlock<float> block, float startPan, float endPan) noexcept;
 
 private:
+    void advanceFree (bool playing, int numSamples) noexcept;
+    void advanceSynced (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+    void setStart (double cycles) noexcept;
+    void setEnd (double cycles) noexcept;
+    double beatsPerCycle() const noexcept;
+
+    double sampleRate = 44100.0;
+    Settings settings;
+
+    double beatCounter = 0.0;
+    double anchorPpq = 0.0;
+    double freePhase = 0.0;
+    bool wasPlaying = false;
+
     float phaseStart = 0.0f, phaseEnd = 0.0f, valueStart = 0.0f, valueEnd = 0.0f;
 };
 
