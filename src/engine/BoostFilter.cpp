@@ -1,10 +1,88 @@
 #include "engine/BoostFilter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace cindral
 {
 
-void BoostFilter::prepare (double, int) {}
-void BoostFilter::reset() {}
-void BoostFilter::process (juce::dsp::AudioBlock<float>, float, float, float, float) {}
+namespace
+{
+    constexpr size_t kSweepChunkSamples = 32;
+    constexpr float kLowestFrequencyHz = 20.0f;
+    constexpr double kHighestFrequencyPerSampleRate = 0.45;
+    constexpr float kLowestQ = 0.05f;
+
+    bool sameFrequency (float a, float b) noexcept
+    {
+        const auto difference = std::abs (a - b);
+        return difference <= std::numeric_limits<float>::min()
+            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+    }
+}
+
+void BoostFilter::prepare (double newSampleRate, int numChannels)
+{
+    sampleRate = newSampleRate;
+
+    // A second-order pass-through sizes every filter's state for the peak designs to come.
+    coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    filters.resize ((size_t) std::max (0, numChannels));
+    for (auto& filter : filters)
+        filter.coefficients = coefficients;
+
+    reset();
+}
+
+void BoostFilter::reset()
+{
+    for (auto& filter : filters)
+        filter.reset();
+}
+
+void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, float endHz, float q, float gainDb)
+{
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = std::min (block.getNumChannels(), filters.size());
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    const auto designQ = std::max (q, kLowestQ);
+    const auto gain = juce::Decibels::decibelsToGain (gainDb);
+
+    if (sameFrequency (startHz, endHz))
+    {
+        design (startHz, designQ, gain);
+        filterRun (block, numChannels);
+        return;
+    }
+
+    for (size_t start = 0; start < numSamples; start += kSweepChunkSamples)
+    {
+        const auto length = std::min (kSweepChunkSamples, numSamples - start);
+        const auto position = ((float) start + 0.5f * (float) length) / (float) numSamples;
+        design (startHz + (endHz - startHz) * position, designQ, gain);
+        filterRun (block.getSubBlock (start, length), numChannels);
+    }
+}
+
+void BoostFilter::design (float frequencyHz, float q, float gain) noexcept
+{
+    const auto highestHz = (float) (kHighestFrequencyPerSampleRate * sampleRate);
+    *coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
+        sampleRate, juce::jlimit (kLowestFrequencyHz, highestHz, frequencyHz), q, gain);
+}
+
+void BoostFilter::filterRun (juce::dsp::AudioBlock<float> run, size_t numChannels) noexcept
+{
+    // On x86 the filter's block processing ends each run by setting state values of magnitude
+    // 1e-8 or less to 0, so a decaying resonance never drifts into denormals.
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        auto channelRun = run.getSingleChannelBlock (channel);
+        filters[channel].process (juce::dsp::ProcessContextReplacing<float> (channelRun));
+    }
+}
 
 } // namespace cindral

@@ -1,11 +1,190 @@
 #include "engine/Saturator.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace cindral
 {
 
-void Saturator::prepare (double, int) {}
-void Saturator::reset() {}
-void Saturator::setZovaz (float) {}
-void Saturator::process (juce::dsp::AudioBlock<float>) {}
+namespace
+{
+    constexpr double kRampSecondsAtRampRate = 0.02;
+    constexpr double kDcBlockerCornerHzAtRampRate = 5.0;
+
+    constexpr float kDriveExponent = 1.2f;
+    constexpr float kDriveRangeDb = 30.0f;
+    constexpr float kDriveKneeDb = 18.0f;
+    constexpr float kDriveHeadroomDb = 3.0f;
+
+    constexpr float kFirstFadeStart = 0.35f;
+    constexpr float kFirstFadeEnd = 0.45f;
+    constexpr float kThirdFadeStart = 0.7f;
+    constexpr float kThirdFadeEnd = 1.6f;
+
+    constexpr float kWarmBias = 0.12f;
+    constexpr float kSoftClipShare = 0.5f;
+    constexpr float kHardClipShare = 0.5f;
+    constexpr float kClipNegativeScale = 0.85f;
+    constexpr float kClipNegativeRate = 0.7f;
+    constexpr float kFoldSpan = 2.4f;
+    constexpr float kFoldShare = 0.82f;
+    constexpr float kRectifiedFoldShare = 0.18f;
+
+    constexpr auto kHalfPi = juce::MathConstants<float>::halfPi;
+    const float kWarmOffset = std::tanh (kWarmBias);
+
+    float fadeProgress (float value, float start, float end) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, (value - start) / (end - start));
+    }
+
+    // sin(t pi/2) is exact at both ends in single precision, cos(t pi/2) is not at t = 1;
+    // fading out as a reversed fade in keeps a finished curve's weight at exactly 0.
+    float fadeIn (float progress) noexcept   { return std::sin (progress * kHalfPi); }
+    float fadeOut (float progress) noexcept  { return fadeIn (1.0f - progress); }
+
+    /** Biased tanh, shifted to pass through 0: soft, with even harmonics. */
+    float warmCurve (float h) noexcept
+    {
+        return std::tanh (h + kWarmBias) - kWarmOffset;
+    }
+
+    /** Asymmetric exponential clip blended with a hard clip. */
+    float clipCurve (float h) noexcept
+    {
+        const auto positive = h > 0.0f;
+        const auto decay = std::exp (positive ? -h : kClipNegativeRate * h);
+        const auto softClipped = positive ? 1.0f - decay : -kClipNegativeScale * (1.0f - decay);
+        return kSoftClipShare * softClipped + kHardClipShare * juce::jlimit (-1.0f, 1.0f, h);
+    }
+
+    /** A sine folded over a tanh-limited argument, partly rectified. */
+    float foldCurve (float h) noexcept
+    {
+        const auto folded = std::sin (kFoldSpan * std::tanh (h / kFoldSpan) * kHalfPi);
+        return kFoldShare * folded + kRectifiedFoldShare * std::abs (folded);
+    }
+
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    // One loop per combination of active curves: a curve whose weight is 0 costs nothing and
+    // the per-sample loop carries no test of the block's weights.
+    template <bool useWarm, bool useClip, bool useFold>
+    void shapeChannel (float* samples, size_t numSamples, Ramp drive, Saturator::CurveWeights weights,
+                       float& previousInput, float& previousOutput, float dcBlockerCoefficient) noexcept
+    {
+        auto lastInput = previousInput;
+        auto lastOutput = previousOutput;
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto h = drive.getNextValue() * samples[i];
+
+            auto shaped = 0.0f;
+            if constexpr (useWarm) shaped += weights.a * warmCurve (h);
+            if constexpr (useClip) shaped += weights.b * clipCurve (h);
+            if constexpr (useFold) shaped += weights.c * foldCurve (h);
+
+            const auto blocked = shaped - lastInput + dcBlockerCoefficient * lastOutput;
+            lastInput = shaped;
+            lastOutput = blocked;
+            samples[i] = blocked;
+        }
+
+        previousInput = lastInput;
+        previousOutput = lastOutput;
+    }
+
+    using ChannelShaper = void (*) (float*, size_t, Ramp, Saturator::CurveWeights, float&, float&, float) noexcept;
+
+    ChannelShaper shaperFor (const Saturator::CurveWeights& weights) noexcept
+    {
+        static constexpr std::array<ChannelShaper, 8> shapers {
+            shapeChannel<false, false, false>, shapeChannel<true, false, false>,
+            shapeChannel<false, true, false>,  shapeChannel<true, true, false>,
+            shapeChannel<false, false, true>,  shapeChannel<true, false, true>,
+            shapeChannel<false, true, true>,   shapeChannel<true, true, true>
+        };
+
+        const auto index = (weights.a > 0.0f ? 1u : 0u) | (weights.b > 0.0f ? 2u : 0u) | (weights.c > 0.0f ? 4u : 0u);
+        return shapers[index];
+    }
+
+    float driveGain (float amount) noexcept
+    {
+        return juce::Decibels::decibelsToGain (Saturator::driveDb (amount));
+    }
+}
+
+float Saturator::driveDb (float amount) noexcept
+{
+    const auto linearDb = kDriveRangeDb * std::pow (juce::jlimit (0.0f, 1.0f, amount), kDriveExponent);
+    if (linearDb <= kDriveKneeDb)
+        return linearDb;
+
+    return kDriveKneeDb + kDriveHeadroomDb * std::tanh ((linearDb - kDriveKneeDb) / kDriveHeadroomDb);
+}
+
+Saturator::CurveWeights Saturator::curveWeights (float amount) noexcept
+{
+    const auto a = juce::jlimit (0.0f, 1.0f, amount);
+    const auto secondOverFirst = fadeProgress (a, kFirstFadeStart, kFirstFadeEnd);
+    const auto third = fadeProgress (a, kThirdFadeStart, kThirdFadeEnd);
+
+    return { fadeOut (secondOverFirst) * fadeOut (third),
+             fadeIn (secondOverFirst) * fadeOut (third),
+             fadeIn (third) };
+}
+
+void Saturator::prepare (double rampRate, int numChannels)
+{
+    zovazRamp.reset (rampRate, kRampSecondsAtRampRate);
+    driveRamp.reset (rampRate, kRampSecondsAtRampRate);
+    dcBlockers.assign ((size_t) std::max (0, numChannels), {});
+
+    const auto cornerRadiansPerSecond = juce::MathConstants<double>::twoPi * kDcBlockerCornerHzAtRampRate;
+    dcBlockerCoefficient = (float) (1.0 - cornerRadiansPerSecond / std::max (rampRate, 1.0));
+
+    setRampsWithoutRamping();
+}
+
+void Saturator::reset()
+{
+    std::fill (dcBlockers.begin(), dcBlockers.end(), DcBlockerState {});
+    setRampsWithoutRamping();
+}
+
+void Saturator::setRampsWithoutRamping() noexcept
+{
+    zovazRamp.setCurrentAndTargetValue (zovaz);
+    driveRamp.setCurrentAndTargetValue (driveGain (zovaz));
+}
+
+void Saturator::setZovaz (float amount)
+{
+    zovaz = amount;
+}
+
+void Saturator::process (juce::dsp::AudioBlock<float> oversampledBlock)
+{
+    const auto numSamples = oversampledBlock.getNumSamples();
+    const auto numChannels = std::min (oversampledBlock.getNumChannels(), dcBlockers.size());
+
+    zovazRamp.setTargetValue (zovaz);
+    driveRamp.setTargetValue (driveGain (zovaz));
+
+    const auto weights = curveWeights (zovazRamp.getCurrentValue());
+    const auto shape = shaperFor (weights);
+
+    // Each channel walks its own copy of the drive ramp, so all channels see the same drive
+    // sequence; the ramps themselves then step over the whole block.
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        shape (oversampledBlock.getChannelPointer (channel), numSamples, driveRamp, weights,
+               dcBlockers[channel].previousInput, dcBlockers[channel].previousOutput, dcBlockerCoefficient);
+
+    driveRamp.skip ((int) numSamples);
+    zovazRamp.skip ((int) numSamples);
+}
 
 } // namespace cindral

@@ -2,17 +2,50 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <vector>
+
 namespace cindral
 {
 
-/** Three-curve waveshaper with a DC blocker, run on the oversampled block. */
+/** Three-curve waveshaper with a DC blocker, run on the oversampled block.
+
+    The zovaz amount crossfades a biased tanh (warm, even harmonics), an asymmetric
+    exponential clip and a folded sine, and raises the drive in front of them. Amount and
+    drive glide over ramps whose length is fixed for the highest oversampled rate, so they
+    step once per oversampled sample whatever factor is in use. */
 class Saturator
 {
 public:
+    struct CurveWeights
+    {
+        float a = 1.0f, b = 0.0f, c = 0.0f;
+    };
+
+    /** Drive in dB for a zovaz amount: linear up to 18 dB, then easing towards 21 dB. */
+    static float driveDb (float amount) noexcept;
+
+    /** Equal-power crossfade weights of the three curves for a zovaz amount. */
+    static CurveWeights curveWeights (float amount) noexcept;
+
     void prepare (double rampRate, int numChannels);
     void reset();
     void setZovaz (float amount);
     void process (juce::dsp::AudioBlock<float> oversampledBlock);
+
+private:
+    struct DcBlockerState
+    {
+        float previousInput = 0.0f, previousOutput = 0.0f;
+    };
+
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    void setRampsWithoutRamping() noexcept;
+
+    Ramp zovazRamp, driveRamp;
+    float zovaz = 0.0f;
+    std::vector<DcBlockerState> dcBlockers;
+    float dcBlockerCoefficient = 1.0f;
 };
 
 } // namespace cindral

@@ -2,10 +2,16 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <vector>
+
 namespace cindral
 {
 
-/** Feed-forward compressor whose threshold, ratio and make-up follow the zovaz amount. */
+/** Feed-forward compressor whose threshold, ratio and make-up follow the zovaz amount.
+
+    The detector listens through a 120 Hz high-pass, so a low end that the boost and the
+    drive pile up does not pump the whole signal; the audio path itself is not filtered.
+    Gain changes are smoothed in dB with an attack and a release that `snap` shortens. */
 class ZovazCompressor
 {
 public:
@@ -15,7 +21,19 @@ public:
     void process (juce::dsp::AudioBlock<float> block);
 
     /** Deepest gain change of the last block in dB, at most 0. */
-    float getGainReductionDb() const noexcept { return 0.0f; }
+    float getGainReductionDb() const noexcept { return deepestChangeDb; }
+
+private:
+    float detectorPeak (const juce::dsp::AudioBlock<float>& block, size_t sample) noexcept;
+    float targetChangeDb (float levelDb) const noexcept;
+
+    std::vector<juce::dsp::IIR::Filter<float>> detectorFilters;
+    double sampleRate = 44100.0;
+
+    float attackCoefficient = 0.0f, releaseCoefficient = 0.0f, rmsCoefficient = 0.0f;
+    float ratio = 2.0f, thresholdDb = 0.0f, makeUpDb = 0.0f;
+
+    float meanSquare = 0.0f, smoothedChangeDb = 0.0f, deepestChangeDb = 0.0f;
 };
 
 } // namespace cindral
