@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LoudnessMeter.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace cindral
@@ -15,7 +17,14 @@ public:
     void process (juce::dsp::AudioBlock<float> block, bool enabled);
 
     /** The gain ramp's current linear value. */
-    float currentGain() const noexcept { return 1.0f; }
+    float currentGain() const noexcept { return gainRamp.getCurrentValue(); }
+
+private:
+    void aimAtInputLoudness() noexcept;
+
+    LoudnessMeter inputMeter, outputMeter;
+    float averagingCoefficient = 0.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gainRamp { 1.0f };
 };
 
 } // namespace cindral

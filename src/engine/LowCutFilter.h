@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <vector>
+
 namespace cindral
 {
 
@@ -11,7 +13,14 @@ class LowCutFilter
 public:
     void prepare (double sampleRate, int numChannels);
     void reset();
-    void process (juce::dsp::AudioBlock<float> block, float cornerHz);
+    void process (juce::dsp::AudioBlock<float> block, float lowcutFreq);
+
+private:
+    void redesign (float newCornerHz) noexcept;
+
+    std::vector<juce::dsp::IIR::Filter<float>> filters;
+    double sampleRate = 44100.0;
+    float cornerHz = 0.0f;
 };
 
 } // namespace cindral

@@ -1,0 +1,65 @@
+#include "engine/LoudnessMeter.h"
+
+namespace cindral
+{
+
+namespace
+{
+    constexpr float kShelfHz = 1681.974f;
+    constexpr float kShelfQ = 0.70717525f;
+    constexpr float kShelfGainDb = 3.999843853973347f;
+    constexpr float kHighPassHz = 38.13547f;
+    constexpr float kHighPassQ = 0.50032705f;
+}
+
+void LoudnessMeter::prepare (double sampleRate, int numChannels)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const auto shelf = Coefficients::makeHighShelf (sampleRate, kShelfHz, kShelfQ,
+                                                    juce::Decibels::decibelsToGain (kShelfGainDb));
+    const auto highPass = Coefficients::makeHighPass (sampleRate, kHighPassHz, kHighPassQ);
+
+    channels.resize ((size_t) juce::jmax (1, numChannels));
+    for (auto& weighting : channels)
+    {
+        weighting.shelf.coefficients = new Coefficients (*shelf);
+        weighting.highPass.coefficients = new Coefficients (*highPass);
+    }
+    reset();
+}
+
+void LoudnessMeter::reset()
+{
+    for (auto& weighting : channels)
+    {
+        weighting.shelf.reset();
+        weighting.highPass.reset();
+    }
+    meanSquare = 0.0f;
+}
+
+void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block, float c) noexcept
+{
+    const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());
+    const auto numSamples = block.getNumSamples();
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    double sum = 0.0;
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto& weighting = channels[ch];
+        const auto* data = block.getChannelPointer (ch);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto weighted = weighting.highPass.processSample (weighting.shelf.processSample (data[i]));
+            sum += (double) weighted * (double) weighted;
+        }
+    }
+
+    const auto blockMean = (float) (sum / (double) (numChannels * numSamples));
+    const auto w = std::pow (c, (float) numSamples);
+    meanSquare = blockMean * (1.0f - w) + w * meanSquare;
+}
+
+} // namespace cindral
