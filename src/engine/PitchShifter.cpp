@@ -1,12 +1,217 @@
 #include "engine/PitchShifter.h"
 
+#include <array>
+
 namespace cindral
 {
 
-void PitchShifter::prepare (double, int, int) {}
-void PitchShifter::reset() {}
-void PitchShifter::resetOnTransportJump() {}
-void PitchShifter::setControls (float, float, int) {}
-void PitchShifter::process (juce::dsp::AudioBlock<float>) {}
+namespace
+{
+    constexpr double kMaxGrainSeconds = 0.09;
+    constexpr double kEngageRampSeconds = 0.02;
+    constexpr double kBlendRampSeconds = 0.02;
+    constexpr double kRatioRampSeconds = 0.05;
+    constexpr float kMinGrainSamples = 16.0f;
+    constexpr float kEngageThresholdSemitones = 0.01f;
+    constexpr float kOctaveDownSemitones = -12.0f;
+    constexpr float kFreezeRangeSemitones = 12.0f;
+    constexpr float kFollowerCoefficient = 0.0002f;
+    constexpr float kLevelGainCoefficient = 0.00005f;
+    constexpr float kMinFollowerPower = 1.0e-10f;
+    constexpr float kMinLevelGain = 0.5f;
+    constexpr float kMaxLevelGain = 4.0f;
+    constexpr float kMinCrossfadeNorm = 1.0e-6f;
+    constexpr float kDriftRateHz = 0.6f;
+
+    /** Wraps into 0..1; a tiny negative value would otherwise round up to exactly 1. */
+    float wrapPhase (float x) noexcept
+    {
+        const auto wrapped = x - std::floor (x);
+        return wrapped < 1.0f ? wrapped : 0.0f;
+    }
+}
+
+const PitchShifter::Character& PitchShifter::characterFor (int modeIndex) noexcept
+{
+    static constexpr std::array<Character, 4> characters {{
+        { 0.018f, 1.0f,  0.0f,    0.0f }, // tight
+        { 0.09f,  1.0f,  0.0f,    0.0f }, // wide
+        { 0.09f,  1.0f,  0.0035f, 0.4f }, // tape
+        { 0.006f, 0.45f, 0.0f,    0.0f }, // grit
+    }};
+
+    return modeIndex >= 0 && modeIndex < (int) characters.size() ? characters[(size_t) modeIndex]
+                                                                  : characters[tight];
+}
+
+float PitchShifter::pitchRatio (float semitones) noexcept
+{
+    if (semitones >= kOctaveDownSemitones)
+        return std::exp2 (semitones / 12.0f);
+
+    const auto towardsFreeze = juce::jlimit (0.0f, 1.0f, (kOctaveDownSemitones - semitones) / kFreezeRangeSemitones);
+    return 0.5f * (1.0f - towardsFreeze);
+}
+
+float PitchShifter::grainLength (int modeIndex, double rate) noexcept
+{
+    return juce::jmax (kMinGrainSamples, (float) (characterFor (modeIndex).grainSeconds * rate));
+}
+
+void PitchShifter::prepare (double newSampleRate, int, int numChannels)
+{
+    sampleRate = newSampleRate;
+
+    const auto longestSpan = 2 * (int) std::ceil (kMaxGrainSeconds * sampleRate) + 3;
+    bufferSize = juce::nextPowerOfTwo (longestSpan + 1);
+    mask = bufferSize - 1;
+
+    channels.resize ((size_t) juce::jmax (1, numChannels));
+    for (auto& channel : channels)
+        channel.buffer.assign ((size_t) bufferSize, 0.0f);
+
+    engageRamp.reset (sampleRate, kEngageRampSeconds);
+    blendRamp.reset (sampleRate, kBlendRampSeconds);
+    ratioRamp.reset (sampleRate, kRatioRampSeconds);
+
+    reset();
+}
+
+void PitchShifter::reset()
+{
+    for (auto& channel : channels)
+    {
+        std::fill (channel.buffer.begin(), channel.buffer.end(), 0.0f);
+        channel.writeIndex = 0;
+        channel.tapeState = 0.0f;
+    }
+
+    resetOnTransportJump();
+    wowPhase = 0.0f;
+    engageRamp.setCurrentAndTargetValue (0.0f);
+    ratioRamp.setCurrentAndTargetValue (1.0f);
+}
+
+void PitchShifter::resetOnTransportJump()
+{
+    phase = 0.0f;
+    for (auto& channel : channels)
+    {
+        channel.inPower = 0.0f;
+        channel.outPower = 0.0f;
+        channel.levelGain = 1.0f;
+    }
+}
+
+void PitchShifter::setControls (float pitchSemitones, float blendPercent, int newMode)
+{
+    ratio = pitchRatio (pitchSemitones);
+    engageRamp.setTargetValue (std::abs (pitchSemitones) >= kEngageThresholdSemitones ? 1.0f : 0.0f);
+    blendRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, blendPercent / 100.0f));
+
+    if (newMode != mode)
+    {
+        mode = newMode;
+        phase = 0.0f;
+    }
+}
+
+void PitchShifter::process (juce::dsp::AudioBlock<float> block)
+{
+    const auto numSamples = (int) block.getNumSamples();
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), (int) channels.size());
+    const auto& character = characterFor (mode);
+    const auto grain = grainLength (mode, sampleRate);
+
+    ratioRamp.setTargetValue (ratio);
+
+    // Every channel replays the sweep from the same start so that the channels stay in lockstep.
+    const Sweep start { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
+    auto reached = start;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        reached = start;
+        processChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples,
+                        reached, character, grain);
+    }
+
+    engageRamp.skip (numSamples);
+    blendRamp.skip (numSamples);
+    ratioRamp.skip (numSamples);
+    phase = reached.phase;
+    wowPhase = reached.wowPhase;
+}
+
+void PitchShifter::processChannel (Channel& channel, float* samples, int numSamples, Sweep& sweep,
+                                   const Character& character, float grain) const noexcept
+{
+    const auto maxDelay = (float) (bufferSize - 2);
+    const auto wowIncrement = (float) (kDriftRateHz / sampleRate);
+    const auto isTape = character.smoothing > 0.0f;
+    const auto hardensCrossfade = character.crossfadeExponent < 1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        channel.buffer[(size_t) channel.writeIndex] = x;
+
+        const auto engage = sweep.engage.getNextValue();
+        const auto blend = sweep.blend.getNextValue();
+        auto r = sweep.ratio.getNextValue();
+        const auto wet = engage * blend;
+
+        if (wet != 0.0f)
+        {
+            r *= 1.0f + character.driftDepth * std::sin (juce::MathConstants<float>::twoPi * sweep.wowPhase);
+            sweep.phase = wrapPhase (sweep.phase - (r - 1.0f) / grain);
+            const auto otherPhase = sweep.phase >= 0.5f ? sweep.phase - 0.5f : sweep.phase + 0.5f;
+
+            const auto tap1 = readTap (channel, juce::jlimit (0.0f, maxDelay, sweep.phase * grain));
+            const auto tap2 = readTap (channel, juce::jlimit (0.0f, maxDelay, otherPhase * grain));
+
+            auto gain1 = juce::jmax (0.0f, std::sin (juce::MathConstants<float>::pi * sweep.phase));
+            auto gain2 = std::abs (std::cos (juce::MathConstants<float>::pi * sweep.phase));
+            if (hardensCrossfade)
+            {
+                gain1 = std::pow (gain1, character.crossfadeExponent);
+                gain2 = std::pow (gain2, character.crossfadeExponent);
+                const auto norm = juce::jmax (std::sqrt (gain1 * gain1 + gain2 * gain2), kMinCrossfadeNorm);
+                gain1 /= norm;
+                gain2 /= norm;
+            }
+
+            auto y = gain2 * tap2 + gain1 * tap1;
+            if (isTape)
+            {
+                y = channel.tapeState + character.smoothing * (y - channel.tapeState);
+                channel.tapeState = y;
+            }
+
+            channel.inPower += (x * x - channel.inPower) * kFollowerCoefficient;
+            channel.outPower += (y * y - channel.outPower) * kFollowerCoefficient;
+            if (channel.inPower > kMinFollowerPower && channel.outPower > kMinFollowerPower)
+            {
+                const auto target = juce::jlimit (kMinLevelGain, kMaxLevelGain, std::sqrt (channel.inPower / channel.outPower));
+                channel.levelGain += (target - channel.levelGain) * kLevelGainCoefficient;
+            }
+
+            samples[i] = x + wet * (y * channel.levelGain - x);
+
+            if (isTape)
+                sweep.wowPhase = wrapPhase (sweep.wowPhase + wowIncrement);
+        }
+
+        channel.writeIndex = (channel.writeIndex + 1) & mask;
+    }
+}
+
+float PitchShifter::readTap (const Channel& channel, float delay) const noexcept
+{
+    const auto whole = (int) delay;
+    const auto fraction = delay - (float) whole;
+    const auto newer = channel.buffer[(size_t) ((channel.writeIndex - whole) & mask)];
+    const auto older = channel.buffer[(size_t) ((channel.writeIndex - whole - 1) & mask)];
+    return newer + fraction * (older - newer);
+}
 
 } // namespace cindral
