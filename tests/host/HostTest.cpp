@@ -1,3 +1,197 @@
 #include <gtest/gtest.h>
 
-TEST (HostTest, Placeholder) {}
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kNumParameters = 37;
+
+juce::File vst3Bundle()
+{
+    // The plug-in binary sits in <bundle>/Contents/<arch>-linux.
+    return juce::File (CINDRAL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+juce::File lv2Bundle()
+{
+    return juce::File (CINDRAL_LV2_BUNDLE);
+}
+
+void runMessageLoop (int milliseconds = 200)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+int expectedLatency (int factorExponent)
+{
+    juce::dsp::Oversampling<float> reference (2, (size_t) factorExponent,
+                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    reference.initProcessing (kBlock);
+    return juce::roundToInt (reference.getLatencyInSamples());
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+struct Loaded
+{
+    std::unique_ptr<juce::PluginDescription> description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+Loaded loadFrom (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, fileOrIdentifier);
+    if (found.isEmpty())
+        return {};
+
+    Loaded loaded;
+    loaded.description = std::make_unique<juce::PluginDescription> (*found[0]);
+    juce::String error;
+    loaded.instance = format.createInstanceFromDescription (*loaded.description, kRate, kBlock, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return loaded;
+}
+
+juce::AudioBuffer<float> renderSine (juce::AudioPluginInstance& plugin, int blocks)
+{
+    juce::AudioBuffer<float> all (2, kBlock * blocks);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < all.getNumSamples(); ++i)
+            all.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * i / kRate));
+
+    juce::AudioBuffer<float> output (all);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * kBlock, kBlock);
+        plugin.processBlock (block, midi);
+    }
+    return output;
+}
+
+class HostedVst3 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (vst3Bundle().isDirectory()) << vst3Bundle().getFullPathName();
+        loaded = loadFrom (format, vst3Bundle().getFullPathName());
+        ASSERT_NE (loaded.instance, nullptr);
+    }
+
+    juce::VST3PluginFormat format;
+    Loaded loaded;
+};
+
+TEST_F (HostedVst3, PublishesItsIdentity)
+{
+    const auto& d = *loaded.description;
+    EXPECT_EQ (d.name, "The Cindral");
+    EXPECT_EQ (d.manufacturerName, "Kelvane Dezizuvediv");
+    EXPECT_EQ (d.version, "1.5.4");
+    EXPECT_EQ (d.category, "Fx|Distortion");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+TEST_F (HostedVst3, ShowsItsParametersAndPrograms)
+{
+    auto& plugin = *loaded.instance;
+
+    // The wrapper adds a host-side bypass and, since there are programs, a program selector.
+    const auto& parameters = plugin.getParameters();
+    ASSERT_EQ (parameters.size(), kNumParameters + 2);
+    EXPECT_EQ (parameters[0]->getName (100), "ZOVAZ");
+    EXPECT_EQ (parameters[36]->getName (100), "Quality");
+
+    juce::StringArray extras;
+    for (int i = kNumParameters; i < parameters.size(); ++i)
+        extras.add (parameters[i]->getName (100));
+    EXPECT_TRUE (extras.contains ("Bypass")) << extras.joinIntoString (", ");
+
+    ASSERT_EQ (plugin.getNumPrograms(), 25);
+    EXPECT_EQ (plugin.getProgramName (0), "Off");
+    EXPECT_EQ (plugin.getProgramName (24), "Machine Room");
+}
+
+TEST_F (HostedVst3, ReportsLatencyAndPassesAudio)
+{
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (kRate, kBlock);
+    runMessageLoop();
+    EXPECT_EQ (plugin.getLatencySamples(), expectedLatency (2));
+
+    auto* mix = findParameter (plugin, "Mix");
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (0.0f);
+
+    const auto output = renderSine (plugin, 8);
+    const auto latency = plugin.getLatencySamples();
+    for (int i = kBlock * 2; i < output.getNumSamples(); ++i)
+        ASSERT_NEAR (output.getSample (0, i),
+                     0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * (i - latency) / kRate),
+                     1.0e-5f) << "sample " << i;
+
+    plugin.releaseResources();
+}
+
+TEST_F (HostedVst3, StateSurvivesAnotherInstance)
+{
+    auto& first = *loaded.instance;
+    auto* zovaz = findParameter (first, "ZOVAZ");
+    auto* quality = findParameter (first, "Quality");
+    ASSERT_NE (zovaz, nullptr);
+    ASSERT_NE (quality, nullptr);
+    zovaz->setValueNotifyingHost (0.73f);
+    quality->setValueNotifyingHost (1.0f);
+
+    juce::MemoryBlock state;
+    first.getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto second = loadFrom (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (second.instance, nullptr);
+    second.instance->setStateInformation (state.getData(), (int) state.getSize());
+    runMessageLoop (50);
+
+    EXPECT_NEAR (findParameter (*second.instance, "ZOVAZ")->getValue(), 0.73f, 1.0e-4f);
+    EXPECT_EQ (findParameter (*second.instance, "Quality")->getValue(), 1.0f);
+}
+
+TEST (HostedLv2, LoadsAndPassesAudio)
+{
+    juce::LV2PluginFormat format;
+    ASSERT_TRUE (lv2Bundle().isDirectory()) << lv2Bundle().getFullPathName();
+
+    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+    juce::String uri;
+    for (const auto& candidate : uris)
+        if (candidate.endsWith ("/plugins/the-cindral"))
+            uri = candidate;
+    ASSERT_TRUE (uri.isNotEmpty()) << uris.joinIntoString (", ");
+
+    auto loaded = loadFrom (format, uri);
+    ASSERT_NE (loaded.instance, nullptr);
+    EXPECT_EQ (loaded.description->name, "The Cindral");
+
+    auto& plugin = *loaded.instance;
+    EXPECT_NE (findParameter (plugin, "ZOVAZ"), nullptr);
+    plugin.prepareToPlay (kRate, kBlock);
+    const auto output = renderSine (plugin, 8);
+    EXPECT_GT (output.getRMSLevel (0, kBlock * 4, kBlock * 4), 0.01f);
+    plugin.releaseResources();
+}
+
+} // namespace

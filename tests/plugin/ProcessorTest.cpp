@@ -1,0 +1,322 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace cindral
+{
+namespace
+{
+
+using test::setParameter;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+struct LatencyCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++latencyNotifications;
+    }
+
+    int latencyNotifications = 0;
+};
+
+int expectedLatency (int factorExponent, int channels = 2)
+{
+    juce::dsp::Oversampling<float> reference ((size_t) channels, (size_t) factorExponent,
+                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    reference.initProcessing (kBlock);
+    return juce::roundToInt (reference.getLatencyInSamples());
+}
+
+juce::AudioBuffer<float> makeSignal (int channels, int samples, int offset = 0)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i, test::testSignal (offset + i, ch, kRate));
+    return buffer;
+}
+
+/** Runs a whole signal through the processor in host-sized blocks. */
+juce::AudioBuffer<float> render (CindralProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize = kBlock)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        processor.processBlock (block, midi);
+    }
+    return output;
+}
+
+TEST (Processor, Identity)
+{
+    CindralProcessor processor;
+    EXPECT_EQ (processor.getName(), "The Cindral");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in; Set out; bool accepted; };
+    const Case cases[] {
+        { Set::mono(),     Set::mono(),     true },
+        { Set::stereo(),   Set::stereo(),   true },
+        { Set::stereo(),   Set::mono(),     false },
+        { Set::mono(),     Set::stereo(),   false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::stereo(),   Set::create5point1(), false },
+        { Set::disabled(), Set::stereo(),   false },
+    };
+
+    CindralProcessor processor;
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (Processor, ProgramsAreTheFactoryBank)
+{
+    CindralProcessor processor;
+    ASSERT_EQ (processor.getNumPrograms(), 25);
+    EXPECT_EQ (processor.getProgramName (0), "Off");
+    EXPECT_EQ (processor.getProgramName (24), "Machine Room");
+    EXPECT_EQ (processor.getProgramName (25), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
+
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        EXPECT_FALSE (processor.getProgramName (i).isEmpty());
+
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.getPresetManager().getCurrentName(), "Well Done");
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 70.0f);
+
+    for (auto outside : { 25, -1 })
+    {
+        processor.setCurrentProgram (outside);
+        EXPECT_EQ (processor.getCurrentProgram(), 3);
+    }
+}
+
+TEST (Processor, FreshInstanceStartsAtInit)
+{
+    CindralProcessor processor;
+    EXPECT_EQ (processor.getPresetManager().getCurrentName(), "Init");
+    EXPECT_EQ (processor.getPresetManager().getCurrentIndex(), 0);
+    EXPECT_FALSE (processor.getPresetManager().isDirty());
+
+    auto& visual = processor.getVisualState();
+    EXPECT_EQ (visual.freqHz.load(), 1000.0f);
+    EXPECT_EQ (visual.correlation.load(), 1.0f);
+    EXPECT_EQ (visual.zovazAmount.load(), 0.0f);
+    EXPECT_FALSE (visual.hasSignal.load());
+}
+
+TEST (Processor, InstanceCountFollowsLifetimes)
+{
+    const auto before = CindralProcessor::getInstanceCount();
+    {
+        CindralProcessor a, b;
+        EXPECT_EQ (CindralProcessor::getInstanceCount(), before + 2);
+    }
+    EXPECT_EQ (CindralProcessor::getInstanceCount(), before);
+}
+
+TEST (Processor, ReportsTheChosenOversamplersLatency)
+{
+    for (int index = 0; index < 3; ++index)
+    {
+        CindralProcessor processor;
+        setParameter (processor, "oversample", (float) index);
+        processor.prepareToPlay (kRate, kBlock);
+        EXPECT_EQ (processor.getLatencySamples(), expectedLatency (index + 1)) << "factor index " << index;
+    }
+}
+
+TEST (Processor, LatencyFollowsOversamplingWithinTheBlockAndNotifiesOncePerChange)
+{
+    CindralProcessor processor;
+    LatencyCounter counter;
+    processor.addListener (&counter);
+    setParameter (processor, "oversample", 0.0f);
+    processor.prepareToPlay (kRate, kBlock);
+    EXPECT_EQ (processor.getLatencySamples(), expectedLatency (1));
+    EXPECT_EQ (counter.latencyNotifications, 1);
+
+    const auto input = makeSignal (2, kBlock);
+    auto processOnAudioThread = [&] (float oversample) {
+        setParameter (processor, "oversample", oversample);
+        std::thread audio ([&] {
+            juce::MidiBuffer midi;
+            for (int i = 0; i < 3; ++i)
+            {
+                auto block = input;
+                processor.processBlock (block, midi);
+            }
+        });
+        audio.join();
+        // The audio thread only queues the report; the host hears of it on the message thread.
+        test::runMessageLoop();
+    };
+
+    struct Step { float oversample; int exponent; int notifications; };
+    const Step steps[] {
+        { 2.0f, 3, 2 },
+        { 1.0f, 2, expectedLatency (2) == expectedLatency (3) ? 2 : 3 },
+        { 0.0f, 1, expectedLatency (2) == expectedLatency (3) ? 3 : 4 },
+    };
+
+    for (const auto& step : steps)
+    {
+        processOnAudioThread (step.oversample);
+        EXPECT_EQ (processor.getLatencySamples(), expectedLatency (step.exponent)) << "oversample " << step.oversample;
+        EXPECT_EQ (counter.latencyNotifications, step.notifications) << "oversample " << step.oversample;
+    }
+
+    processor.removeListener (&counter);
+}
+
+class DryPath : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+};
+
+TEST_P (DryPath, MixZeroIsTheInputDelayedByTheReportedLatency)
+{
+    const auto [oversampleIndex, channels] = GetParam();
+
+    CindralProcessor processor;
+    const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor.setChannelLayoutOfBus (true, 0, layout));
+    ASSERT_TRUE (processor.setChannelLayoutOfBus (false, 0, layout));
+
+    setParameter (processor, "mix", 0.0f);
+    setParameter (processor, "oversample", (float) oversampleIndex);
+    setParameter (processor, "zovaz", 100.0f);
+    processor.prepareToPlay (kRate, kBlock);
+
+    const auto latency = processor.getLatencySamples();
+    ASSERT_GT (latency, 0);
+
+    const auto input = makeSignal (channels, kBlock * 8);
+    const auto output = render (processor, input, 300);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        for (int i = 0; i < latency; ++i)
+            ASSERT_NEAR (output.getSample (ch, i), 0.0f, 1.0e-6f) << "channel " << ch << " sample " << i;
+
+        for (int i = latency; i < output.getNumSamples(); ++i)
+            ASSERT_NEAR (output.getSample (ch, i), input.getSample (ch, i - latency), 1.0e-6f)
+                << "channel " << ch << " sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, DryPath,
+                          ::testing::Combine (::testing::Values (0, 1, 2), ::testing::Values (1, 2)));
+
+TEST (Processor, DeltaAtMixZeroIsSilent)
+{
+    CindralProcessor processor;
+    setParameter (processor, "mix", 0.0f);
+    setParameter (processor, "delta", 1.0f);
+    processor.prepareToPlay (kRate, kBlock);
+
+    const auto output = render (processor, makeSignal (2, kBlock * 4));
+    EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e-6f);
+}
+
+TEST (Processor, DeltaAtFullMixIsTheWetPathMinusTheDelayedInput)
+{
+    const auto input = makeSignal (2, kBlock * 4);
+
+    // Flat boost and unity drive keep the wet path under the safety clipper's knee, where
+    // delta is exactly wet minus dry.
+    CindralProcessor wet, delta;
+    setParameter (delta, "delta", 1.0f);
+    for (auto* p : { &wet, &delta })
+    {
+        setParameter (*p, "zovaz", 0.0f);
+        p->prepareToPlay (kRate, kBlock);
+    }
+
+    const auto wetOut = render (wet, input);
+    const auto deltaOut = render (delta, input);
+    const auto latency = wet.getLatencySamples();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = latency; i < input.getNumSamples(); ++i)
+            ASSERT_NEAR (deltaOut.getSample (ch, i), wetOut.getSample (ch, i) - input.getSample (ch, i - latency), 1.0e-5f);
+}
+
+TEST (Processor, ExtraOutputChannelsAreClearedAndEmptyBlocksAreHarmless)
+{
+    CindralProcessor processor;
+    ASSERT_TRUE (processor.setChannelLayoutOfBus (true, 0, juce::AudioChannelSet::mono()));
+    ASSERT_TRUE (processor.setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::mono()));
+    processor.prepareToPlay (kRate, kBlock);
+
+    auto buffer = makeSignal (2, kBlock);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, kBlock), 0.0f);
+
+    EXPECT_EQ (processor.getVisualState().lfoPan.load(), 0.0f);
+    EXPECT_EQ (processor.getVisualState().correlation.load(), 1.0f);
+
+    juce::AudioBuffer<float> empty (1, 0);
+    processor.processBlock (empty, midi);
+}
+
+TEST (Processor, BlocksLongerThanPreparedStayAligned)
+{
+    CindralProcessor processor;
+    setParameter (processor, "mix", 0.0f);
+    processor.prepareToPlay (kRate, 64);
+
+    const auto input = makeSignal (2, 4096);
+    const auto output = render (processor, input, 1000);
+    const auto latency = processor.getLatencySamples();
+
+    for (int i = latency; i < input.getNumSamples(); ++i)
+        ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-6f);
+}
+
+TEST (Processor, PublishesTheZovazAmountAndBoost)
+{
+    CindralProcessor processor;
+    setParameter (processor, "zovaz", 50.0f);
+    processor.prepareToPlay (kRate, kBlock);
+    render (processor, makeSignal (2, kBlock));
+
+    const auto& visual = processor.getVisualState();
+    EXPECT_FLOAT_EQ (visual.zovazAmount.load(), 0.5f);
+    EXPECT_NEAR (visual.boostDb.load(), 18.0f * std::pow (0.5f, 0.8f), 1.0e-4f);
+    EXPECT_NEAR (visual.freqHz.load(), 1000.0f, 0.01f);
+    EXPECT_GT (visual.inputRms.load(), 0.1f);
+}
+
+} // namespace
+} // namespace cindral
