@@ -1,5 +1,7 @@
 #include "plugin/CindralProcessor.h"
 
+#include "update/UpdateCheck.h"
+
 namespace cindral
 {
 
@@ -15,12 +17,15 @@ CindralProcessor::CindralProcessor()
       parameters (*this, &undoManager, "CINDRAL", createParameterLayout()),
       presetManager (parameters)
 {
+    presetManager.refreshUserPresets();
     presetManager.setCurrentPreset (0, "Init");
 
     ++liveInstances;
 
     for (size_t i = 0; i < parameterCache.size(); ++i)
         parameterCache[i] = parameters.getRawParameterValue (kParamSpecs[i].id);
+
+    UpdateCheck::getInstance().start();
 
     for (auto& slot : compareSlots)
         slot = parameters.copyState();
@@ -29,7 +34,10 @@ CindralProcessor::CindralProcessor()
 CindralProcessor::~CindralProcessor()
 {
     cancelPendingUpdate();
-    --liveInstances;
+
+    // The last instance ends the update check's period, so a later instance asks again.
+    if (--liveInstances == 0)
+        UpdateCheck::getInstance().stop();
 }
 
 int CindralProcessor::getInstanceCount() noexcept

@@ -9,6 +9,9 @@
 namespace cindral
 {
 
+/** Snaps a plain value to the parameter's legal range and sets it, telling the host. */
+void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue);
+
 /** Every preset operation of one plug-in instance, and the current preset's name, index and
     dirty flag. Message thread only. */
 class PresetManager
@@ -18,7 +21,31 @@ public:
 
     static const std::vector<FactoryPreset>& getFactoryPresets();
 
+    /** The user preset folder, created if missing. */
+    static juce::File getPresetsFolder();
+
     void loadFactoryPreset (int index);
+
+    /** Rescans the user preset folder; names sort in natural order, ignoring case. */
+    void refreshUserPresets();
+    const juce::StringArray& getUserPresetNames() const noexcept { return userPresetNames; }
+
+    /** A preset name is a file name, never a path: these refuse names that are empty, "." or "..",
+        or hold a path separator or a character file systems reject, so nothing outside the presets
+        folder is ever read, written or deleted. */
+    bool loadUserPreset (const juce::String& name);
+    bool saveUserPreset (const juce::String& name);
+    bool deleteUserPreset (const juce::String& name);
+
+    /** The index space: the factory bank first, then the sorted user presets. */
+    int getNumPresets() const noexcept;
+    void loadPreset (int index);
+    void loadNextPreset();
+    void loadPreviousPreset();
+
+    /** Throws a new patch (named "Random", dirty) from the thread's shared random source. */
+    void randomize();
+    void randomize (juce::Random& random);
 
     /** Sets every parameter the tree mentions (children with `id` and `value`) from plain values. */
     void applyState (const juce::ValueTree& state);
@@ -34,9 +61,13 @@ public:
 
 private:
     void setParameterFromPlainValue (const char* id, float plainValue);
+    void setParameterFromPlainValue (int parameterIndex, float plainValue);
+    float getPlainValue (int parameterIndex) const;
+    int indexOfUserPreset (const juce::String& name);
     void notifyChange();
 
     juce::AudioProcessorValueTreeState& tree;
+    juce::StringArray userPresetNames;
     juce::String currentName;
     int currentIndex = 0;
     bool dirty = false;

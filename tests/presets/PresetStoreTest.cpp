@@ -1,0 +1,287 @@
+#include "presets/PresetTestSupport.h"
+
+namespace cindral::test
+{
+namespace
+{
+
+class PresetStore : public PresetFixture
+{
+protected:
+    juce::File folder() const { return PresetManager::getPresetsFolder(); }
+
+    juce::File presetFile (const juce::String& name) const
+    {
+        return juce::File (folder().getFullPathName() + "/" + name + ".cindral");
+    }
+
+    void writePresetFile (const juce::String& name, const juce::String& content) const
+    {
+        ASSERT_TRUE (presetFile (name).replaceWithText (content));
+    }
+
+    /** Every file under the temporary home that is not inside the presets folder. */
+    juce::Array<juce::File> filesOutsideTheFolder() const
+    {
+        juce::Array<juce::File> outside;
+        for (const auto& file : home.getFolder().findChildFiles (juce::File::findFiles, true))
+            if (! file.isAChildOf (folder()))
+                outside.add (file);
+        return outside;
+    }
+};
+
+TEST_F (PresetStore, FolderLivesInTheUserApplicationDataFolder)
+{
+    const auto expected = home.getFolder().getChildFile (".config/Kelvane Dezizuvediv/The Cindral/Presets");
+    EXPECT_EQ (folder(), expected);
+    EXPECT_TRUE (expected.isDirectory());
+}
+
+TEST_F (PresetStore, ProcessorScansTheFolderAndStartsAtInit)
+{
+    writePresetFile ("Zed", "<CINDRAL/>");
+    writePresetFile ("alpha", "<CINDRAL/>");
+
+    CindralProcessor fresh;
+    auto& manager = fresh.getPresetManager();
+
+    EXPECT_EQ (manager.getUserPresetNames(), juce::StringArray ("alpha", "Zed"));
+    EXPECT_EQ (manager.getCurrentName(), "Init");
+    EXPECT_EQ (manager.getCurrentIndex(), 0);
+    EXPECT_FALSE (manager.isDirty());
+}
+
+TEST_F (PresetStore, SavingSortsNaturallyIgnoringCase)
+{
+    ASSERT_TRUE (presets.saveUserPreset ("Bass 10"));
+    ASSERT_TRUE (presets.saveUserPreset ("bass 1"));
+    ASSERT_TRUE (presets.saveUserPreset ("Bass 2"));
+
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ("bass 1", "Bass 2", "Bass 10"));
+    EXPECT_EQ (presets.getCurrentIndex(), 26);
+    EXPECT_EQ (presets.getCurrentName(), "Bass 2");
+    EXPECT_FALSE (presets.isDirty());
+}
+
+TEST_F (PresetStore, SavedFileIsTheParameterTreeAndLoadsBack)
+{
+    setPlain (param::zovaz, 12.0f);
+    setPlain (param::pitchMode, 2.0f);
+    ASSERT_TRUE (presets.saveUserPreset ("Round Trip"));
+
+    const auto text = presetFile ("Round Trip").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("CINDRAL"));
+    EXPECT_EQ (xml->getNumChildElements(), kNumParameters);
+
+    processor.setCurrentProgram (5);
+    ASSERT_TRUE (presets.loadUserPreset ("Round Trip"));
+    EXPECT_NEAR (plain (param::zovaz), 12.0f, 1.0e-3f);
+    EXPECT_EQ (plain (param::pitchMode), 2.0f);
+    EXPECT_EQ (presets.getCurrentName(), "Round Trip");
+    EXPECT_EQ (presets.getCurrentIndex(), 25);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+}
+
+TEST_F (PresetStore, SavingUnderAnExistingNameReplacesTheFile)
+{
+    setPlain (param::zovaz, 10.0f);
+    ASSERT_TRUE (presets.saveUserPreset ("Lead"));
+    setPlain (param::zovaz, 70.0f);
+    ASSERT_TRUE (presets.saveUserPreset ("Lead"));
+
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ("Lead"));
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    setPlain (param::zovaz, 0.0f);
+    ASSERT_TRUE (presets.loadUserPreset ("Lead"));
+    EXPECT_NEAR (plain (param::zovaz), 70.0f, 1.0e-3f);
+}
+
+TEST_F (PresetStore, AFileWithTwoParametersChangesOnlyThose)
+{
+    setPlain (param::snap, 12.0f);
+    setPlain (param::oversample, 2.0f);
+    auto expected = allPlainValues();
+    expected[param::zovaz] = 77.0f;
+    expected[param::freq] = 440.0f;
+
+    writePresetFile ("Two", "<CINDRAL><PARAM id=\"zovaz\" value=\"77\"/><PARAM id=\"freq\" value=\"440\"/></CINDRAL>");
+    presets.refreshUserPresets();
+    ASSERT_TRUE (presets.loadUserPreset ("Two"));
+
+    const auto actual = allPlainValues();
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_NEAR (actual[(size_t) i], expected[(size_t) i], 1.0e-3f * std::max (1.0f, expected[(size_t) i]))
+            << kParamSpecs[(size_t) i].id;
+}
+
+TEST_F (PresetStore, AFileWithoutMatchingParametersStillBecomesCurrent)
+{
+    writePresetFile ("Foreign", "<SOMETHING><PARAM id=\"unknown\" value=\"3\"/></SOMETHING>");
+    presets.refreshUserPresets();
+    const auto before = allPlainValues();
+
+    ASSERT_TRUE (presets.loadUserPreset ("Foreign"));
+    EXPECT_EQ (allPlainValues(), before);
+    EXPECT_EQ (presets.getCurrentName(), "Foreign");
+    EXPECT_EQ (presets.getCurrentIndex(), 25);
+}
+
+TEST_F (PresetStore, NamesKeepTheirInnerFullStops)
+{
+    writePresetFile ("My.Preset", "<CINDRAL/>");
+    ASSERT_TRUE (folder().getChildFile (".cindral").replaceWithText ("<CINDRAL/>"));
+    presets.refreshUserPresets();
+
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray (".cindral", "My.Preset"));
+    EXPECT_TRUE (presets.loadUserPreset ("My.Preset"));
+    EXPECT_EQ (presets.getCurrentIndex(), 26);
+}
+
+TEST_F (PresetStore, ALoadFindsAFileAddedSinceTheLastScan)
+{
+    ASSERT_TRUE (presets.saveUserPreset ("B"));
+    writePresetFile ("A", "<CINDRAL/>");
+
+    ASSERT_TRUE (presets.loadUserPreset ("A"));
+    EXPECT_EQ (presets.getCurrentIndex(), 25);
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ("A", "B"));
+}
+
+TEST_F (PresetStore, DeletingTheCurrentPresetKeepsItsNameUntilAnotherLoads)
+{
+    ASSERT_TRUE (presets.saveUserPreset ("Gone"));
+
+    EXPECT_TRUE (presets.deleteUserPreset ("Gone"));
+    EXPECT_FALSE (presetFile ("Gone").exists());
+    EXPECT_TRUE (presets.getUserPresetNames().isEmpty());
+    EXPECT_EQ (presets.getCurrentName(), "Gone");
+    EXPECT_EQ (presets.getCurrentIndex(), 25);
+
+    EXPECT_FALSE (presets.deleteUserPreset ("Gone"));
+}
+
+TEST_F (PresetStore, BrokenFilesAreRefusedAndChangeNothing)
+{
+    writePresetFile ("Text", "this is not xml");
+    writePresetFile ("Empty", "");
+    ASSERT_TRUE (presetFile ("Folder").createDirectory());
+    presets.loadFactoryPreset (3);
+    setPlain (param::zovaz, 33.0f);
+    const auto before = allPlainValues();
+
+    for (const auto* name : { "Text", "Empty", "Folder", "Missing" })
+    {
+        EXPECT_FALSE (presets.loadUserPreset (name)) << name;
+        EXPECT_EQ (allPlainValues(), before) << name;
+        EXPECT_EQ (presets.getCurrentName(), "Well Done") << name;
+        EXPECT_EQ (presets.getCurrentIndex(), 3) << name;
+    }
+
+    EXPECT_FALSE (presets.deleteUserPreset ("Folder"));
+    EXPECT_TRUE (presetFile ("Folder").isDirectory());
+}
+
+TEST_F (PresetStore, HostileNamesAreRefusedAndNothingOutsideIsTouched)
+{
+    const auto victim = folder().getParentDirectory().getChildFile ("victim.cindral");
+    ASSERT_TRUE (victim.replaceWithText ("<CINDRAL><PARAM id=\"zovaz\" value=\"99\"/></CINDRAL>"));
+    const auto before = allPlainValues();
+
+    const juce::String absoluteVictim = victim.getFullPathName().upToLastOccurrenceOf (".", false, false);
+    for (const auto& name : { juce::String(), juce::String ("."), juce::String (".."), juce::String ("../victim"),
+                              juce::String ("a/b"), juce::String ("a\\b"), juce::String ("C:evil"),
+                              juce::String ("star*"), juce::String ("what?"), juce::String ("\"quoted\""),
+                              juce::String ("<tag>"), juce::String ("pipe|"), absoluteVictim })
+    {
+        EXPECT_FALSE (presets.saveUserPreset (name)) << name;
+        EXPECT_FALSE (presets.loadUserPreset (name)) << name;
+        EXPECT_FALSE (presets.deleteUserPreset (name)) << name;
+    }
+
+    EXPECT_EQ (allPlainValues(), before);
+    EXPECT_EQ (presets.getCurrentName(), "Init");
+    EXPECT_TRUE (victim.existsAsFile());
+    EXPECT_EQ (filesOutsideTheFolder(), juce::Array<juce::File> (victim));
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (PresetStore, UnusualButPlainNamesStayInsideTheFolder)
+{
+    for (const auto* name : { "~Warm", "..Dots", "Trailing ", "Ünïcödé" })
+    {
+        ASSERT_TRUE (presets.saveUserPreset (juce::String::fromUTF8 (name))) << name;
+        EXPECT_TRUE (presetFile (juce::String::fromUTF8 (name)).existsAsFile()) << name;
+        EXPECT_TRUE (presets.loadUserPreset (juce::String::fromUTF8 (name))) << name;
+    }
+
+    EXPECT_EQ (presets.getUserPresetNames().size(), 4);
+    EXPECT_TRUE (filesOutsideTheFolder().isEmpty());
+}
+
+TEST_F (PresetStore, ADocumentTypeInAPresetCannotReadOtherFiles)
+{
+    const auto outside = home.getFolder().getChildFile ("outside.dtd");
+    ASSERT_TRUE (outside.replaceWithText ("<!ENTITY secret \"77\">"));
+    writePresetFile ("Entity", "<!DOCTYPE CINDRAL SYSTEM \"" + outside.getFullPathName() + "\">"
+                               "<CINDRAL><PARAM id=\"zovaz\" value=\"&secret;\"/></CINDRAL>");
+    presets.refreshUserPresets();
+
+    presets.loadUserPreset ("Entity");
+    EXPECT_NE (plain (param::zovaz), 77.0f);
+}
+
+TEST_F (PresetStore, SteppingWrapsOverTheFactoryBank)
+{
+    presets.loadPreviousPreset();
+    EXPECT_EQ (presets.getCurrentIndex(), 24);
+    EXPECT_EQ (presets.getCurrentName(), "Machine Room");
+
+    presets.loadNextPreset();
+    EXPECT_EQ (presets.getCurrentIndex(), 0);
+    presets.loadNextPreset();
+    EXPECT_EQ (presets.getCurrentName(), "Light Toast");
+}
+
+TEST_F (PresetStore, SteppingWalksIntoTheUserPresets)
+{
+    writePresetFile ("U2", "<CINDRAL/>");
+    writePresetFile ("U1", "<CINDRAL/>");
+    presets.refreshUserPresets();
+    ASSERT_EQ (presets.getNumPresets(), 27);
+
+    struct Step { bool forward; int index; const char* name; };
+    const Step steps[] {
+        { false, 26, "U2" }, { false, 25, "U1" }, { false, 24, "Machine Room" },
+        { true, 25, "U1" },  { true, 26, "U2" },  { true, 0, "Off" },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.forward ? presets.loadNextPreset() : presets.loadPreviousPreset();
+        EXPECT_EQ (presets.getCurrentIndex(), step.index) << step.name;
+        EXPECT_EQ (presets.getCurrentName(), step.name);
+    }
+}
+
+TEST_F (PresetStore, ChangesReachOnChange)
+{
+    int calls = 0;
+    presets.onChange = [&calls] { ++calls; };
+
+    presets.loadFactoryPreset (2);
+    ASSERT_TRUE (presets.saveUserPreset ("Saved"));
+    ASSERT_TRUE (presets.loadUserPreset ("Saved"));
+    presets.randomize();
+    EXPECT_EQ (calls, 4);
+
+    EXPECT_FALSE (presets.saveUserPreset ("a/b"));
+    EXPECT_EQ (calls, 4);
+}
+
+} // namespace
+} // namespace cindral::test
