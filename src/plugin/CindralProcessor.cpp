@@ -1,5 +1,6 @@
 #include "plugin/CindralProcessor.h"
 
+#include "plugin/SessionState.h"
 #include "update/UpdateCheck.h"
 
 namespace cindral
@@ -8,6 +9,15 @@ namespace cindral
 namespace
 {
     std::atomic<int> liveInstances { 0 };
+
+    const juce::Identifier kPresetNameProperty { "presetName" };
+    const juce::Identifier kPresetIndexProperty { "presetIndex" };
+    const juce::Identifier kPresetDirtyProperty { "presetDirty" };
+
+    constexpr bool isSlotIndex (int slot) noexcept
+    {
+        return slot == 0 || slot == 1;
+    }
 }
 
 CindralProcessor::CindralProcessor()
@@ -125,15 +135,92 @@ void CindralProcessor::changeProgramName (int, const juce::String&) {}
 
 void CindralProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    SessionState session;
+    session.parameterTree = parameters.copyState();
+    session.editorScale = editorScale;
+    session.simpleMode = simpleMode;
+    session.activeSlot = activeSlot;
+    session.program = currentProgram;
+    session.compareSlots = compareSlots;
+    session.writeTo (destData);
 }
 
 void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto session = SessionState::readFrom (data, sizeInBytes, parameters);
+    if (! session.has_value())
+        return;
+
+    // replaceState swaps the tree under its lock and clears the undo history, which would
+    // otherwise step back into the previous session.
+    if (session->parameterTree.isValid())
+        parameters.replaceState (session->parameterTree);
+
+    if (session->isBareParameterTree)
+        return;
+
+    editorScale = session->editorScale;
+    simpleMode = session->simpleMode;
+    activeSlot = session->activeSlot;
+    currentProgram = session->program;
+
+    for (size_t i = 0; i < compareSlots.size(); ++i)
+        if (session->compareSlots[i].isValid())
+            compareSlots[i] = session->compareSlots[i];
+}
+
+juce::ValueTree CindralProcessor::captureSnapshot()
+{
+    auto snapshot = parameters.copyState();
+    snapshot.setProperty (kPresetNameProperty, presetManager.getCurrentName(), nullptr);
+    snapshot.setProperty (kPresetIndexProperty, presetManager.getCurrentIndex(), nullptr);
+    snapshot.setProperty (kPresetDirtyProperty, presetManager.isDirty(), nullptr);
+    return snapshot;
+}
+
+void CindralProcessor::restorePresetInfo (const juce::ValueTree& snapshot)
+{
+    if (! snapshot.hasProperty (kPresetNameProperty))
+        return;
+
+    presetManager.setPresetInfo (static_cast<int> (snapshot.getProperty (kPresetIndexProperty, 0)),
+                                 snapshot[kPresetNameProperty].toString(),
+                                 static_cast<bool> (snapshot.getProperty (kPresetDirtyProperty, false)));
+}
+
+void CindralProcessor::selectSlot (int slot)
+{
+    if (! isSlotIndex (slot) || ! compareSlots[(size_t) slot].isValid())
+        return;
+
+    compareSlots[(size_t) activeSlot] = captureSnapshot();
+    activeSlot = slot;
+
+    const auto incoming = compareSlots[(size_t) slot].createCopy();
+    parameters.replaceState (incoming);
+    restorePresetInfo (incoming);
+}
+
+void CindralProcessor::resetSlot (int slot)
+{
+    if (! isSlotIndex (slot))
+        return;
+
+    if (slot != activeSlot)
+        selectSlot (slot);
+
+    for (auto* parameter : juce::AudioProcessor::getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    presetManager.setCurrentPreset (0, "Init");
+    compareSlots[(size_t) slot] = captureSnapshot();
+}
+
+void CindralProcessor::copySlotToOther()
+{
+    const auto snapshot = captureSnapshot();
+    compareSlots[(size_t) activeSlot] = snapshot;
+    compareSlots[(size_t) (1 - activeSlot)] = snapshot.createCopy();
 }
 
 bool CindralProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

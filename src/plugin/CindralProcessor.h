@@ -43,6 +43,16 @@ public:
     /** Hands the engine's latency to the host; callable from the audio thread. */
     void reportLatency (int samples);
 
+    /** The current parameter tree with the preset name, index and dirty flag attached. */
+    juce::ValueTree captureSnapshot();
+    void restorePresetInfo (const juce::ValueTree& snapshot);
+
+    /** Compare slots A (0) and B (1); message thread only. */
+    void selectSlot (int slot);
+    void resetSlot (int slot);
+    void copySlotToOther();
+    int getActiveSlot() const noexcept { return activeSlot; }
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept                 { return undoManager; }
     PresetManager& getPresetManager() noexcept                   { return presetManager; }

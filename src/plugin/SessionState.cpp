@@ -1,0 +1,160 @@
+#include "plugin/SessionState.h"
+
+#include <cmath>
+
+namespace cindral
+{
+
+namespace
+{
+    const juce::Identifier kSessionType { "CINDRAL_SESSION" };
+    const juce::Identifier kParameterTreeType { "CINDRAL" };
+    const juce::Identifier kParameterType { "PARAM" };
+    const juce::Identifier kCompareType { "COMPARE" };
+    const std::array<juce::Identifier, 2> kSlotTypes { juce::Identifier { "A" }, juce::Identifier { "B" } };
+
+    const juce::Identifier kIdProperty { "id" };
+    const juce::Identifier kValueProperty { "value" };
+    const juce::Identifier kEditorScaleProperty { "editorScale" };
+    const juce::Identifier kSimpleModeProperty { "simpleMode" };
+    const juce::Identifier kActiveSlotProperty { "activeSlot" };
+    const juce::Identifier kProgramProperty { "program" };
+
+    /** The framework clamps out-of-range values but passes NaN straight through to the
+        parameter, and leaves the raw text in the tree; so every stored value is settled here:
+        a non-finite one falls back to the default, anything else is clamped and snapped to a
+        step of the parameter (a switch or choice never sits between two of its values). */
+    float legalPlainValue (const juce::RangedAudioParameter& parameter, const juce::var& storedValue)
+    {
+        const auto number = static_cast<double> (storedValue);
+        if (! std::isfinite (number))
+            return parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+        const auto& range = parameter.getNormalisableRange();
+        return range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
+                                                                         static_cast<double> (range.end),
+                                                                         number)));
+    }
+
+    juce::ValueTree withLegalValues (const juce::ValueTree& parameterTree,
+                                     const juce::AudioProcessorValueTreeState& parameters)
+    {
+        auto copy = parameterTree.createCopy();
+
+        for (auto child : copy)
+        {
+            if (! child.hasType (kParameterType) || ! child.hasProperty (kValueProperty))
+                continue;
+
+            if (auto* parameter = parameters.getParameter (child[kIdProperty].toString()))
+                child.setProperty (kValueProperty, legalPlainValue (*parameter, child[kValueProperty]), nullptr);
+        }
+
+        return copy;
+    }
+
+    /** A slot's content becomes the live tree when the slot is selected, so anything but a
+        parameter tree is refused here rather than there. */
+    juce::ValueTree readCompareSlot (const juce::ValueTree& holder, const juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto content = holder.getChild (0);
+        return content.hasType (kParameterTreeType) ? withLegalValues (content, parameters) : juce::ValueTree();
+    }
+
+    /** The framework's XML reader recurses once per nesting level, so a deeply nested block
+        would overflow the stack. Every element opens with a '<' that no '/' follows, so their
+        count bounds the depth; a session has about 120 elements. */
+    constexpr int kMaxSessionElements = 1024;
+
+    bool hasTooManyElements (const void* data, int sizeInBytes)
+    {
+        const auto* text = static_cast<const char*> (data);
+        int openings = 0;
+
+        for (int i = 0; i + 1 < sizeInBytes; ++i)
+            if (text[i] == '<' && text[i + 1] != '/' && ++openings > kMaxSessionElements)
+                return true;
+
+        return false;
+    }
+
+    std::unique_ptr<juce::XmlElement> createXml (const SessionState& state)
+    {
+        juce::ValueTree session { kSessionType };
+
+        if (state.parameterTree.isValid())
+            session.appendChild (state.parameterTree.createCopy(), nullptr);
+
+        session.setProperty (kEditorScaleProperty, static_cast<double> (state.editorScale), nullptr);
+        session.setProperty (kSimpleModeProperty, state.simpleMode, nullptr);
+        session.setProperty (kActiveSlotProperty, state.activeSlot, nullptr);
+        session.setProperty (kProgramProperty, state.program, nullptr);
+
+        juce::ValueTree compare { kCompareType };
+
+        for (size_t i = 0; i < state.compareSlots.size(); ++i)
+        {
+            juce::ValueTree holder { kSlotTypes[i] };
+
+            if (state.compareSlots[i].isValid())
+                holder.appendChild (state.compareSlots[i].createCopy(), nullptr);
+
+            compare.appendChild (holder, nullptr);
+        }
+
+        session.appendChild (compare, nullptr);
+        return session.createXml();
+    }
+
+    std::optional<SessionState> fromXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
+    {
+        const auto tree = juce::ValueTree::fromXml (xml);
+        if (! tree.isValid())
+            return std::nullopt;
+
+        SessionState session;
+
+        if (tree.hasType (kParameterTreeType))
+        {
+            session.parameterTree = withLegalValues (tree, parameters);
+            session.isBareParameterTree = true;
+            return session;
+        }
+
+        if (const auto live = tree.getChildWithName (kParameterTreeType); live.isValid())
+            session.parameterTree = withLegalValues (live, parameters);
+
+        session.editorScale = static_cast<float> (tree.getProperty (kEditorScaleProperty, 0.0));
+        session.simpleMode = static_cast<bool> (tree.getProperty (kSimpleModeProperty, false));
+        session.activeSlot = juce::jlimit (0, 1, static_cast<int> (tree.getProperty (kActiveSlotProperty, 0)));
+        session.program = juce::jmax (0, static_cast<int> (tree.getProperty (kProgramProperty, 0)));
+
+        const auto compare = tree.getChildWithName (kCompareType);
+
+        for (size_t i = 0; i < session.compareSlots.size(); ++i)
+            session.compareSlots[i] = readCompareSlot (compare.getChild (static_cast<int> (i)), parameters);
+
+        return session;
+    }
+}
+
+void SessionState::writeTo (juce::MemoryBlock& destData) const
+{
+    if (const auto xml = createXml (*this))
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+std::optional<SessionState> SessionState::readFrom (const void* data, int sizeInBytes,
+                                                    const juce::AudioProcessorValueTreeState& parameters)
+{
+    if (data == nullptr || hasTooManyElements (data, sizeInBytes))
+        return std::nullopt;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return std::nullopt;
+
+    return fromXml (*xml, parameters);
+}
+
+} // namespace cindral

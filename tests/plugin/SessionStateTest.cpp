@@ -1,0 +1,516 @@
+#include "plugin/CindralProcessor.h"
+#include "plugin/Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace cindral
+{
+namespace
+{
+
+using PlainValues = std::array<float, kNumParameters>;
+
+juce::RangedAudioParameter& parameterAt (CindralProcessor& processor, int index)
+{
+    return *processor.getParameters().getParameter (kParamSpecs[(size_t) index].id);
+}
+
+void setPlain (CindralProcessor& processor, int index, float plainValue)
+{
+    auto& parameter = parameterAt (processor, index);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+}
+
+PlainValues readPlainValues (const CindralProcessor& processor)
+{
+    PlainValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = processor.getParameterCache()[i]->load();
+    return values;
+}
+
+PlainValues tableDefaults()
+{
+    PlainValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = kParamSpecs[i].defaultValue;
+    return values;
+}
+
+/** Within a few float steps: a skewed range's normalised round trip may move the last bit. */
+void expectNearlyEqual (const PlainValues& actual, const PlainValues& expected)
+{
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_FLOAT_EQ (actual[i], expected[i]) << kParamSpecs[i].id;
+}
+
+/** Moves every parameter away from its default to an uneven value that depends on `offset`. */
+void setUnevenValues (CindralProcessor& processor, float offset)
+{
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        auto& parameter = parameterAt (processor, i);
+        parameter.setValueNotifyingHost (std::fmod (parameter.getDefaultValue() + offset + 0.0137f * (float) i, 1.0f));
+    }
+}
+
+/** Gives the processor an uneven patch and a modified preset name; returns the patch. */
+PlainValues loadModifiedPatch (CindralProcessor& processor, const juce::String& presetName, int presetIndex)
+{
+    setUnevenValues (processor, 0.27f);
+    processor.getPresetManager().setPresetInfo (presetIndex, presetName, true);
+    return readPlainValues (processor);
+}
+
+juce::MemoryBlock saveState (CindralProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restoreState (CindralProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> savedSessionXml (CindralProcessor& processor)
+{
+    const auto block = saveState (processor);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+/** The framework's binary wrapper around arbitrary text, so that tests can feed it any text. */
+juce::MemoryBlock wrapText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+juce::MemoryBlock wrapXml (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+/** A compare slot's content as the saved session holds it ("A" or "B"). */
+juce::ValueTree savedSlot (CindralProcessor& processor, const juce::String& slotName)
+{
+    const auto session = juce::ValueTree::fromXml (*savedSessionXml (processor));
+    return session.getChildWithName ("COMPARE").getChildWithName (slotName).getChild (0);
+}
+
+void expectEveryParameterLegal (CindralProcessor& processor, const std::string& context)
+{
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto& range = parameterAt (processor, i).getNormalisableRange();
+        const auto value = processor.getParameterCache()[(size_t) i]->load();
+
+        EXPECT_TRUE (std::isfinite (value)) << context << ", " << kParamSpecs[(size_t) i].id;
+        EXPECT_GE (value, range.start) << context << ", " << kParamSpecs[(size_t) i].id;
+        EXPECT_LE (value, range.end) << context << ", " << kParamSpecs[(size_t) i].id;
+        EXPECT_EQ (value, range.snapToLegalValue (value)) << context << ", " << kParamSpecs[(size_t) i].id;
+    }
+}
+
+void expectPresetInfo (CindralProcessor& processor, const juce::String& name, int index, bool dirty)
+{
+    const auto& presets = processor.getPresetManager();
+    EXPECT_EQ (presets.getCurrentName(), name);
+    EXPECT_EQ (presets.getCurrentIndex(), index);
+    EXPECT_EQ (presets.isDirty(), dirty);
+}
+
+TEST (SessionState, FreshInstanceFillsBothSlotsWithTheDefaultTree)
+{
+    CindralProcessor processor;
+    const auto live = processor.getParameters().copyState();
+
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_TRUE (savedSlot (processor, "A").isEquivalentTo (live));
+    EXPECT_TRUE (savedSlot (processor, "B").isEquivalentTo (live));
+}
+
+TEST (SessionState, RoundTripRestoresEveryParameterAndFieldAndSavesTheSameBytes)
+{
+    CindralProcessor original;
+    original.setCurrentProgram (3);
+    setUnevenValues (original, 0.31f);
+    original.editorScale = 1.37f;
+    original.simpleMode = true;
+    const auto saved = saveState (original);
+
+    CindralProcessor restored;
+    restoreState (restored, saved);
+
+    const auto expected = readPlainValues (original);
+    const auto actual = readPlainValues (restored);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (actual[i], expected[i]) << kParamSpecs[i].id;
+
+    EXPECT_EQ (restored.editorScale, 1.37f);
+    EXPECT_TRUE (restored.simpleMode);
+    EXPECT_EQ (restored.getCurrentProgram(), 3);
+    EXPECT_EQ (saveState (restored), saved);
+}
+
+TEST (SessionState, SessionSavedWithBActiveReopensOnBAndFlipsBackToA)
+{
+    CindralProcessor original;
+    setPlain (original, param::zovaz, 12.5f);
+    original.getPresetManager().setPresetInfo (2, "Slot A Patch", true);
+    original.selectSlot (1);
+    setPlain (original, param::zovaz, 77.0f);
+    original.getPresetManager().setPresetInfo (5, "Slot B Patch", false);
+
+    CindralProcessor reopened;
+    restoreState (reopened, saveState (original));
+
+    EXPECT_EQ (reopened.getActiveSlot(), 1);
+    EXPECT_EQ (readPlainValues (reopened), readPlainValues (original));
+    expectPresetInfo (reopened, "Init", 0, false);
+
+    reopened.selectSlot (0);
+    EXPECT_FLOAT_EQ (reopened.getParameterCache()[param::zovaz]->load(), 12.5f);
+    expectPresetInfo (reopened, "Slot A Patch", 2, true);
+}
+
+TEST (SessionState, SessionFieldsAreClampedOrDefaulted)
+{
+    struct Case
+    {
+        const char* attribute;
+        const char* text;
+        int expectedActiveSlot;
+        int expectedProgram;
+    };
+
+    const Case cases[] {
+        { "activeSlot", "7",   1, 0 },
+        { "activeSlot", "-2",  0, 0 },
+        { "activeSlot", "abc", 0, 0 },
+        { "program",    "-5",  0, 0 },
+        { "program",    "12",  0, 12 },
+        { "program",    "abc", 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CindralProcessor source;
+        auto xml = savedSessionXml (source);
+        xml->setAttribute (c.attribute, c.text);
+
+        CindralProcessor processor;
+        processor.selectSlot (1);
+        processor.setCurrentProgram (4);
+        restoreState (processor, wrapXml (*xml));
+
+        EXPECT_EQ (processor.getActiveSlot(), c.expectedActiveSlot) << c.attribute << "=" << c.text;
+        EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram) << c.attribute << "=" << c.text;
+    }
+}
+
+TEST (SessionState, MissingSessionFieldsFallBackToDefaults)
+{
+    CindralProcessor processor;
+    processor.editorScale = 1.5f;
+    processor.simpleMode = true;
+    processor.selectSlot (1);
+    processor.setCurrentProgram (4);
+
+    restoreState (processor, wrapText ("<CINDRAL_SESSION/>"));
+
+    EXPECT_EQ (processor.editorScale, 0.0f);
+    EXPECT_FALSE (processor.simpleMode);
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+}
+
+TEST (SessionState, BareParameterTreeRestoresOnlyTheParameters)
+{
+    CindralProcessor donor;
+    setUnevenValues (donor, 0.52f);
+
+    CindralProcessor processor;
+    setPlain (processor, param::zovaz, 21.0f);
+    processor.selectSlot (1);
+    processor.setCurrentProgram (4);
+    processor.editorScale = 1.5f;
+    processor.simpleMode = true;
+    const auto slotA = savedSlot (processor, "A");
+
+    restoreState (processor, wrapXml (*donor.getParameters().copyState().createXml()));
+
+    EXPECT_EQ (readPlainValues (processor), readPlainValues (donor));
+    EXPECT_EQ (processor.editorScale, 1.5f);
+    EXPECT_TRUE (processor.simpleMode);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_TRUE (savedSlot (processor, "A").isEquivalentTo (slotA));
+}
+
+TEST (SessionState, UnreadableBlocksChangeNothing)
+{
+    CindralProcessor source;
+    setUnevenValues (source, 0.2f);
+    const auto validBlock = saveState (source);
+
+    auto wrongMagic = validBlock;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 0x01;
+
+    juce::MemoryBlock truncatedHeader (validBlock.getData(), 6);
+    juce::MemoryBlock hugeDeclaredSize (validBlock.getData(), validBlock.getSize() / 2);
+    static_cast<juce::uint32*> (hugeDeclaredSize.getData())[1] = 0x7fffffff;
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        { "wrong magic", wrongMagic },
+        { "truncated header", truncatedHeader },
+        { "huge declared size, truncated text", hugeDeclaredSize },
+        { "text that is not XML", wrapText ("this is not a session <<<") },
+        { "empty text", wrapText ({}) },
+        { "empty block", juce::MemoryBlock() },
+        { "nesting deep enough to exhaust the stack", wrapText ("<CINDRAL_SESSION>" + juce::String::repeatedString ("<a>", 200000)
+                                                                + juce::String::repeatedString ("</a>", 200000) + "</CINDRAL_SESSION>") },
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        CindralProcessor processor;
+        setUnevenValues (processor, 0.6f);
+        processor.selectSlot (1);
+        processor.editorScale = 1.2f;
+        const auto before = saveState (processor);
+
+        restoreState (processor, block);
+
+        EXPECT_EQ (saveState (processor), before) << name;
+    }
+}
+
+TEST (SessionState, SlotHoldersWithoutAParameterTreeKeepTheSlots)
+{
+    const std::pair<const char*, std::function<void (juce::XmlElement&)>> cases[] {
+        { "empty A and B", [] (juce::XmlElement& holder) { holder.deleteAllChildElements(); } },
+        { "foreign content", [] (juce::XmlElement& holder)
+          {
+              holder.deleteAllChildElements();
+              holder.addChildElement (new juce::XmlElement ("CINDRAL_SESSION"));
+          } },
+    };
+
+    for (const auto& [name, reshapeHolder] : cases)
+    {
+        CindralProcessor processor;
+        setPlain (processor, param::zovaz, 11.0f);
+        processor.selectSlot (1);
+        setPlain (processor, param::zovaz, 22.0f);
+        processor.selectSlot (0);
+        const auto slotA = savedSlot (processor, "A");
+        const auto slotB = savedSlot (processor, "B");
+
+        CindralProcessor source;
+        setPlain (source, param::zovaz, 33.0f);
+        auto xml = savedSessionXml (source);
+        for (auto* holder : xml->getChildByName ("COMPARE")->getChildIterator())
+            reshapeHolder (*holder);
+
+        restoreState (processor, wrapXml (*xml));
+
+        EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 33.0f) << name;
+        EXPECT_TRUE (savedSlot (processor, "A").isEquivalentTo (slotA)) << name;
+        EXPECT_TRUE (savedSlot (processor, "B").isEquivalentTo (slotB)) << name;
+
+        processor.selectSlot (1);
+        EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 22.0f) << name;
+        EXPECT_EQ (processor.getParameters().state.getType().toString(), "CINDRAL") << name;
+    }
+}
+
+TEST (SessionState, IllegalParameterValuesLeaveEveryParameterLegal)
+{
+    const char* const badValues[] { "nan", "-nan", "inf", "-inf", "1e30", "-1e30", "1e400", "abc", "", "0.5" };
+
+    for (const auto* badValue : badValues)
+    {
+        CindralProcessor source;
+        auto xml = savedSessionXml (source);
+        const auto spoil = [badValue] (juce::XmlElement& parameterTree)
+        {
+            for (auto* parameter : parameterTree.getChildIterator())
+                parameter->setAttribute ("value", badValue);
+        };
+
+        spoil (*xml->getChildByName ("CINDRAL"));
+        for (auto* holder : xml->getChildByName ("COMPARE")->getChildIterator())
+            spoil (*holder->getFirstChildElement());
+
+        CindralProcessor processor;
+        restoreState (processor, wrapXml (*xml));
+        expectEveryParameterLegal (processor, std::string ("restored ") + badValue);
+
+        processor.selectSlot (1);
+        expectEveryParameterLegal (processor, std::string ("slot B ") + badValue);
+        processor.selectSlot (0);
+        expectEveryParameterLegal (processor, std::string ("slot A ") + badValue);
+    }
+}
+
+TEST (SessionState, IllegalValuesSettleOnTheNearestLimitOrTheDefault)
+{
+    struct Case
+    {
+        const char* text;
+        float expectedFreqHz;
+    };
+
+    const Case cases[] {
+        { "1e30",  12000.0f },
+        { "-40",   80.0f },
+        { "nan",   1000.0f },
+        { "-inf",  1000.0f },
+        { "440.5", 440.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        CindralProcessor processor;
+        setPlain (processor, param::freq, 5000.0f);
+
+        auto xml = savedSessionXml (processor);
+        xml->getChildByName ("CINDRAL")->getChildByAttribute ("id", "freq")->setAttribute ("value", c.text);
+        restoreState (processor, wrapXml (*xml));
+
+        EXPECT_FLOAT_EQ (processor.getParameterCache()[param::freq]->load(), c.expectedFreqHz) << c.text;
+    }
+}
+
+TEST (SessionState, ParametersWithoutEntryOrValueFallBackToDefaults)
+{
+    CindralProcessor processor;
+    setUnevenValues (processor, 0.44f);
+
+    restoreState (processor, wrapText ("<CINDRAL><PARAM id=\"zovaz\"/><PARAM id=\"freq\" value=\"440\"/></CINDRAL>"));
+
+    auto expected = tableDefaults();
+    expected[param::freq] = 440.0f;
+    expectNearlyEqual (readPlainValues (processor), expected);
+}
+
+TEST (SessionState, SelectingBThenAReturnsExactly)
+{
+    CindralProcessor processor;
+    const auto before = loadModifiedPatch (processor, "Before Flip", 7);
+
+    processor.selectSlot (1);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    processor.selectSlot (0);
+
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_EQ (readPlainValues (processor), before);
+    expectPresetInfo (processor, "Before Flip", 7, true);
+}
+
+TEST (SessionState, SelectSlotIgnoresIndicesOtherThanZeroAndOne)
+{
+    CindralProcessor processor;
+    setUnevenValues (processor, 0.27f);
+    const auto before = readPlainValues (processor);
+
+    for (const auto slot : { -1, 2, 99 })
+    {
+        processor.selectSlot (slot);
+        processor.resetSlot (slot);
+        EXPECT_EQ (processor.getActiveSlot(), 0) << slot;
+        EXPECT_EQ (readPlainValues (processor), before) << slot;
+    }
+}
+
+TEST (SessionState, ResetSlotBWhileAIsActiveKeepsA)
+{
+    CindralProcessor processor;
+    const auto before = loadModifiedPatch (processor, "Kept In A", 9);
+
+    processor.resetSlot (1);
+
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    expectNearlyEqual (readPlainValues (processor), tableDefaults());
+    expectPresetInfo (processor, "Init", 0, false);
+
+    processor.selectSlot (0);
+    EXPECT_EQ (readPlainValues (processor), before);
+    expectPresetInfo (processor, "Kept In A", 9, true);
+}
+
+TEST (SessionState, CopySlotToOtherMakesBEqualToA)
+{
+    CindralProcessor processor;
+    const auto before = loadModifiedPatch (processor, "Copied", 4);
+
+    processor.copySlotToOther();
+
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_TRUE (savedSlot (processor, "B").isEquivalentTo (savedSlot (processor, "A")));
+
+    processor.selectSlot (1);
+    EXPECT_EQ (readPlainValues (processor), before);
+    expectPresetInfo (processor, "Copied", 4, true);
+}
+
+TEST (SessionState, ReplacingTheWholeTreeClearsTheUndoHistory)
+{
+    const std::pair<const char*, std::function<void (CindralProcessor&)>> replacements[] {
+        { "selectSlot", [] (CindralProcessor& p) { p.selectSlot (1); } },
+        { "setStateInformation", [] (CindralProcessor& p) { restoreState (p, saveState (p)); } },
+    };
+
+    for (const auto& [name, replace] : replacements)
+    {
+        CindralProcessor processor;
+        processor.getUndoManager().beginNewTransaction();
+        setPlain (processor, param::zovaz, 64.0f);
+        processor.getParameters().copyState();
+        ASSERT_TRUE (processor.getUndoManager().canUndo()) << name;
+
+        replace (processor);
+
+        EXPECT_FALSE (processor.getUndoManager().canUndo()) << name;
+    }
+}
+
+TEST (SessionState, LegacySessionFixtureKeepsLoading)
+{
+    const auto fixture = juce::File (__FILE__).getSiblingFile ("fixtures").getChildFile ("session-b-active.xml");
+    ASSERT_TRUE (fixture.existsAsFile()) << fixture.getFullPathName();
+
+    CindralProcessor processor;
+    restoreState (processor, wrapText (fixture.loadFileAsString()));
+
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_FLOAT_EQ (processor.editorScale, 1.25f);
+    EXPECT_TRUE (processor.simpleMode);
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 77.0f);
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::freq]->load(), 2500.0f);
+    EXPECT_EQ (processor.getParameterCache()[param::oversample]->load(), 2.0f);
+    expectPresetInfo (processor, "Init", 0, false);
+
+    processor.selectSlot (0);
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 12.5f);
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::freq]->load(), 440.0f);
+    EXPECT_EQ (processor.getParameterCache()[param::pitchMode]->load(), 1.0f);
+    expectPresetInfo (processor, "Slot A Patch", 2, true);
+}
+
+} // namespace
+} // namespace cindral
