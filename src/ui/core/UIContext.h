@@ -1,0 +1,48 @@
+#pragma once
+
+#include "plugin/Parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace cindral
+{
+class CindralProcessor;
+}
+
+namespace cindral::ui
+{
+
+class AnimationManager;
+
+/** The editor's handles to the processor, its parameters and the animation clock. The editor
+    owns one and outlives every component that keeps a reference to it. Message thread only.
+
+    The processor's VisualState is not reached through here: panels that show live engine
+    values get it as their own constructor argument, read it on their ticks and in paint with
+    relaxed loads, and treat what they read as a display hint. */
+struct UIContext
+{
+    CindralProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    const std::array<std::atomic<float>*, kNumParameters>& parameterCache;
+    AnimationManager& animations;
+
+    /** Starts an undo step named after the parameter, so that the editor's undo key steps
+        back one user edit at a time. Does nothing when the tree has no undo manager. */
+    void beginUndoTransaction (int parameterIndex) const;
+};
+
+/** The parameter at this table index, or null when the tree holds none with its id. */
+juce::RangedAudioParameter* findParameter (const UIContext& context, int parameterIndex);
+
+/** An attachment that has already reported the parameter's value once, or null without a
+    parameter. */
+std::unique_ptr<juce::ParameterAttachment> attachToParameter (juce::RangedAudioParameter* parameter,
+                                                              std::function<void (float)> onValue);
+
+} // namespace cindral::ui

@@ -1,0 +1,75 @@
+#include "ui/controls/ValueFormat.h"
+#include "ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace cindral::ui
+{
+namespace
+{
+
+struct Case
+{
+    int parameterIndex;
+    float plainValue;
+    const char* expected;
+};
+
+TEST (FormatParameterValue, NumbersByTheirSuffix)
+{
+    const Case cases[] {
+        { param::freq,        999.5f,   "1000 Hz" },
+        { param::freq,        998.5f,   "998 Hz" },
+        { param::freq,        1000.0f,  "1.00 kHz" },
+        { param::bassMono,    0.0f,     "0 Hz" },
+        { param::output,      -3.5f,    "-3.5 dB" },
+        { param::output,      12.0f,    "12.0 dB" },
+        { param::resonance,   0.5f,     "0.5 Q" },
+        { param::mix,         0.5f,     "0 %" },
+        { param::mix,         1.5f,     "2 %" },
+        { param::mix,         2.5f,     "2 %" },
+        { param::width,       200.0f,   "200 %" },
+        { param::pitch,       -12.0f,   "-12.00" },
+        { param::scatterSeed, 42.0f,    "42.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Over this range every value above is exact in single precision, so the rounding
+        // edges reach the formatter unchanged; the table index supplies kind and suffix.
+        juce::AudioParameterFloat probe ("probe", "Probe", juce::NormalisableRange<float> (-1024.0f, 1024.0f), 0.0f);
+        probe.setValueNotifyingHost (probe.convertTo0to1 (c.plainValue));
+        EXPECT_EQ (formatParameterValue (c.parameterIndex, probe), c.expected)
+            << kParamSpecs[(size_t) c.parameterIndex].id << " at " << c.plainValue;
+    }
+}
+
+TEST (FormatParameterValue, RealParametersOfEveryKind)
+{
+    const Case cases[] {
+        { param::freq,       12000.0f, "12.00 kHz" },
+        { param::freq,       80.0f, "80 Hz" },
+        { param::delta,      1.0f, "ON" },
+        { param::autoGain,   0.0f, "OFF" },
+        { param::pitchMode,  2.0f, "Tape" },
+        { param::lfoShape,   5.0f, "Sample & Hold" },
+        { param::lfoRate,    0.0f, "8 Bars" },
+        { param::oversample, 2.0f, "8x" },
+    };
+
+    test::EditorHarness harness;
+
+    for (const auto& c : cases)
+    {
+        auto& parameter = harness.parameter (c.parameterIndex);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (c.plainValue));
+        EXPECT_EQ (formatParameterValue (c.parameterIndex, parameter), c.expected)
+            << kParamSpecs[(size_t) c.parameterIndex].id;
+    }
+
+    juce::AudioParameterChoice longerList ("probe", "Probe", { "a", "b", "c", "d", "e" }, 4);
+    EXPECT_EQ (formatParameterValue (param::pitchMode, longerList), "");
+}
+
+} // namespace
+} // namespace cindral::ui
