@@ -1,6 +1,8 @@
 #include "plugin/CindralProcessor.h"
 
 #include "plugin/SessionState.h"
+#include "ui/design/DrawingHelpers.h"
+#include "ui/resources/ResourceCache.h"
 #include "update/UpdateCheck.h"
 
 namespace cindral
@@ -45,9 +47,14 @@ CindralProcessor::~CindralProcessor()
 {
     cancelPendingUpdate();
 
-    // The last instance ends the update check's period, so a later instance asks again.
+    // The last instance ends the update check's period, so a later instance asks again, and
+    // lets go of the editors' decoded images and text layouts (typefaces stay for the next one).
     if (--liveInstances == 0)
+    {
         UpdateCheck::getInstance().stop();
+        ui::ResourceCache::getInstance().clearImagesAndDocuments();
+        ui::clearLabelCache();
+    }
 }
 
 int CindralProcessor::getInstanceCount() noexcept

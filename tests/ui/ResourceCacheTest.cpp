@@ -1,3 +1,4 @@
+#include "plugin/CindralProcessor.h"
 #include "ui/resources/ResourceCache.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,23 @@ TEST (ResourceCache, ClearingDropsImagesAndDocumentsButKeepsTypefaces)
 
     EXPECT_EQ (counting.lookups["tokens.json"], 2);
     EXPECT_EQ (counting.lookups["RobotoMono-Regular.ttf"], 1);
+}
+
+TEST (ResourceCache, LastProcessorEmptiesTheSharedMaps)
+{
+    ASSERT_EQ (CindralProcessor::getInstanceCount(), 0);
+    auto& shared = ResourceCache::getInstance();
+    const auto before = shared.getGlowImage (64, juce::Colours::white);
+
+    {
+        CindralProcessor first;
+        {
+            CindralProcessor second;
+        }
+        EXPECT_EQ (shared.getGlowImage (64, juce::Colours::white), before);
+    }
+
+    EXPECT_NE (shared.getGlowImage (64, juce::Colours::white), before);
 }
 
 } // namespace

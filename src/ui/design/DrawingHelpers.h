@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/design/DesignTokens.h"
+
+namespace cindral::ui
+{
+
+/** Draws `text` upper-cased in a type style with its tracking, in the colour already set on `g`.
+    Tracked layouts are cached per style and text, so repeated paints only translate them. */
+void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, TypeStyle style,
+                juce::Justification justification);
+
+/** The width `drawLabel` uses for `text` in `style`. */
+float labelWidth (const juce::String& text, TypeStyle style);
+
+/** Forgets every cached tracked layout (when the last plug-in instance goes away). */
+void clearLabelCache();
+
+/** A recessed glass well: value fields, meter troughs, the choice strip's track. */
+void drawWell (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius);
+
+/** The ember focus frame with corner brackets around `area`; `amount` 0..1 fades it in. */
+void drawHotFrame (juce::Graphics& g, juce::Rectangle<float> area, float amount);
+
+} // namespace cindral::ui
