@@ -31,6 +31,18 @@ namespace
         return (float) std::sqrt (sum / (double) (numChannels * numSamples));
     }
 
+    // A host's NaN or Inf would otherwise settle in every filter and follower for good; as
+    // silence it costs one block of sound and nothing after it.
+    void silenceNonFiniteSamples (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = std::isfinite (data[i]) ? data[i] : 0.0f;
+        }
+    }
+
     ModulationLfo::Settings lfoSettingsFrom (const BlockParameters& p) noexcept
     {
         ModulationLfo::Settings s;
@@ -159,6 +171,9 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     const int c = juce::jmin (numChannels, buffer.getNumChannels());
     if (c < 1 || n < 1)
         return;
+
+    if (! buffer.hasBeenCleared())
+        silenceNonFiniteSamples (buffer, c, n);
 
     freqRamp.setTargetValue (p[param::freq]);
     focusRamp.setTargetValue (p[param::resonance]);
