@@ -12,6 +12,8 @@ namespace
 {
     std::atomic<int> liveInstances { 0 };
 
+    constexpr int kLatencyPollIntervalMs = 50;
+
     const juce::Identifier kPresetNameProperty { "presetName" };
     const juce::Identifier kPresetIndexProperty { "presetIndex" };
     const juce::Identifier kPresetDirtyProperty { "presetDirty" };
@@ -41,11 +43,13 @@ CindralProcessor::CindralProcessor()
 
     for (auto& slot : compareSlots)
         slot = parameters.copyState();
+
+    startTimer (kLatencyPollIntervalMs);
 }
 
 CindralProcessor::~CindralProcessor()
 {
-    cancelPendingUpdate();
+    stopTimer();
 
     // The last instance ends the update check's period, so a later instance asks again, and
     // lets go of the editors' decoded images and text layouts (typefaces stay for the next one).
@@ -246,13 +250,12 @@ void CindralProcessor::reportLatency (int samples)
 
     pendingLatency.store (samples, std::memory_order_relaxed);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // A thread id compare, because asking JUCE's message manager takes a lock.
+    if (juce::Thread::getCurrentThreadId() == messageThread)
         applyPendingLatency();
-    else
-        triggerAsyncUpdate();
 }
 
-void CindralProcessor::handleAsyncUpdate()
+void CindralProcessor::timerCallback()
 {
     applyPendingLatency();
 }

@@ -15,7 +15,7 @@ namespace cindral
 /** The object a host creates for each instance: parameters, engine, presets, compare slots and
     the session state. It never refers to the editor. */
 class CindralProcessor : public juce::AudioProcessor,
-                         private juce::AsyncUpdater
+                         private juce::Timer
 {
 public:
     CindralProcessor();
@@ -40,7 +40,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Hands the engine's latency to the host; callable from the audio thread. */
+    /** Hands the engine's latency to the host. Off the message thread it only records the
+        value, which the message thread's latency poll passes on: posting a message from the
+        audio thread would lock and allocate in JUCE's message queue. */
     void reportLatency (int samples);
 
     /** The current parameter tree with the preset name, index and dirty flag attached. */
@@ -68,7 +70,7 @@ public:
     bool simpleMode = false;
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void applyPendingLatency();
     BlockParameters readParameters() const noexcept;
 
@@ -79,6 +81,7 @@ private:
     SignalChain engine;
     std::atomic<int> pendingLatency { 0 };
     std::atomic<int> reportedLatency { -1 };
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     std::array<juce::ValueTree, 2> compareSlots;
     int activeSlot = 0;
     int currentProgram = 0;
