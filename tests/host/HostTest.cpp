@@ -1,7 +1,11 @@
+#include "support/HostTorture.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+
+#include <iostream>
 
 namespace
 {
@@ -124,6 +128,28 @@ TEST_F (HostedVst3, ShowsItsParametersAndPrograms)
     ASSERT_EQ (plugin.getNumPrograms(), 25);
     EXPECT_EQ (plugin.getProgramName (0), "Off");
     EXPECT_EQ (plugin.getProgramName (24), "Machine Room");
+}
+
+// The VST3 variant of the in-process torture: the same abuse through JUCE's VST3 hosting, on the
+// thread VST3 hosts use to set up and process, with blocks no longer than the prepared size (a
+// VST3 host never sends longer ones).
+TEST_F (HostedVst3, SurvivesHostTorture)
+{
+    auto& plugin = *loaded.instance;
+    juce::Array<juce::AudioProcessorParameter*> pluginParameters;
+    for (int i = 0; i < kNumParameters; ++i)
+        pluginParameters.add (plugin.getParameters()[i]);
+
+    const cindral::test::TortureSettings settings;
+    const auto figures = cindral::test::runTorture (plugin, pluginParameters, settings,
+                                                    [&plugin] (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi, bool)
+    {
+        plugin.processBlock (block, midi);
+    });
+
+    std::cout << "[ torture  ] VST3: " << figures.summary() << std::endl;
+    EXPECT_TRUE (figures.fault.empty()) << figures.fault;
+    EXPECT_GE (figures.blocks, settings.blocks);
 }
 
 TEST_F (HostedVst3, ReportsLatencyAndPassesAudio)
