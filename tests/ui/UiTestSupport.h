@@ -98,6 +98,13 @@ struct Pointer
     juce::Point<float> downPosition;
 };
 
+/** Runs the clock until every run of every tween has finished. */
+inline void settle (AnimationManager& animations)
+{
+    for (int tick = 0; tick < 20; ++tick)
+        animations.tick (AnimationManager::kMaximumTickSeconds);
+}
+
 inline bool pressKey (juce::Component& component, int keyCode, juce::ModifierKeys modifiers = {})
 {
     return component.keyPressed (juce::KeyPress (keyCode, modifiers, 0));

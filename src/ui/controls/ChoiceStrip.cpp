@@ -1,0 +1,314 @@
+#include "ui/controls/ChoiceStrip.h"
+
+#include "ui/design/DrawingHelpers.h"
+
+namespace cindral::ui
+{
+
+namespace
+{
+    constexpr float kWellHeight = 36.0f;
+    constexpr float kSegmentMinControlWidth = 56.0f;
+    constexpr float kStepperArrowEdge = 26.0f;
+    constexpr float kStepperArrowInset = 8.0f;
+    constexpr float kDropdownInsetRatio = 0.12f;
+    constexpr float kDropdownMaxInset = 12.0f;
+    constexpr float kChevronWidth = 18.0f;
+    constexpr float kChevronRoom = 22.0f;
+
+    enum StepperZone
+    {
+        previousZone = 0,
+        valueZone = 1,
+        nextZone = 2
+    };
+
+    juce::StringArray choicesFor (int parameterIndex)
+    {
+        if (! juce::isPositiveAndBelow (parameterIndex, kNumParameters))
+            return {};
+
+        return getChoiceList (kParamSpecs[(size_t) parameterIndex].choiceList);
+    }
+
+    void drawChevron (juce::Graphics& g, juce::Point<float> centre)
+    {
+        juce::Path chevron;
+        chevron.startNewSubPath (centre.x - 4.0f, centre.y - 2.5f);
+        chevron.lineTo (centre.x, centre.y + 2.5f);
+        chevron.lineTo (centre.x + 4.0f, centre.y - 2.5f);
+        g.strokePath (chevron, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+ChoiceStrip::ChoiceStrip (UIContext& contextToUse, int index, Style stripStyle)
+    : AnimatedComponent (contextToUse.animations),
+      context (contextToUse),
+      parameterIndex (index),
+      style (stripStyle),
+      parameter (findParameter (contextToUse, index)),
+      choices (choicesFor (index))
+{
+    setWantsKeyboardFocus (true);
+    attachment = attachToParameter (parameter, [this] (float) { repaint(); });
+}
+
+ChoiceStrip::~ChoiceStrip()
+{
+    attachment.reset();
+}
+
+int ChoiceStrip::getIndex() const
+{
+    if (parameter == nullptr || choices.isEmpty())
+        return 0;
+
+    const auto plain = parameter->getNormalisableRange().convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()));
+    return juce::jlimit (0, numChoices() - 1, juce::roundToInt (plain));
+}
+
+void ChoiceStrip::setIndex (int index)
+{
+    if (parameter == nullptr || attachment == nullptr || choices.isEmpty())
+        return;
+
+    const auto n = numChoices();
+    context.beginUndoTransaction (parameterIndex);
+    attachment->setValueAsCompleteGesture ((float) ((n + index % n) % n));
+}
+
+void ChoiceStrip::showDropdown()
+{
+    if (choices.isEmpty() || ! enabled)
+        return;
+
+    juce::PopupMenu menu;
+    const auto current = getIndex();
+
+    for (int i = 0; i < numChoices(); ++i)
+    {
+        const auto item = itemText != nullptr ? itemText (i) : choices[i];
+        menu.addItem (i + 1, item.toUpperCase(), true, i == current);
+    }
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
+                        [strip = juce::Component::SafePointer<ChoiceStrip> (this)] (int result)
+                        {
+                            if (strip != nullptr && result > 0)
+                                strip->setIndex (result - 1);
+                        });
+}
+
+//==============================================================================
+bool ChoiceStrip::animate (double)
+{
+    return false;
+}
+
+int ChoiceStrip::zoneAt (float x) const
+{
+    switch (style)
+    {
+        case Style::Segmented:
+            if (choices.isEmpty() || getWidth() <= 0)
+                return -1;
+            return juce::jlimit (0, numChoices() - 1, (int) (x / ((float) getWidth() / (float) numChoices())));
+
+        case Style::Stepper:
+            if (x < kStepperArrowEdge)
+                return previousZone;
+            return x > (float) getWidth() - kStepperArrowEdge ? nextZone : valueZone;
+
+        case Style::Dropdown:
+            return 0;
+    }
+
+    return -1;
+}
+
+void ChoiceStrip::updateHoverZone (float x)
+{
+    const auto zone = zoneAt (x);
+    if (zone == hoverZone)
+        return;
+
+    hoverZone = zone;
+    repaint();
+}
+
+void ChoiceStrip::mouseMove (const juce::MouseEvent& e)
+{
+    updateHoverZone (e.position.x);
+}
+
+void ChoiceStrip::mouseExit (const juce::MouseEvent&)
+{
+    hoverZone = -1;
+    repaint();
+}
+
+void ChoiceStrip::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu() && showHostMenuForParameter (parameter))
+        return;
+
+    // A press can arrive without a move before it (touch), so the zone comes from the press.
+    updateHoverZone (e.position.x);
+
+    switch (style)
+    {
+        case Style::Dropdown:
+            showDropdown();
+            break;
+
+        case Style::Segmented:
+            setIndex (hoverZone);
+            break;
+
+        case Style::Stepper:
+            if (hoverZone == previousZone)
+                setIndex (getIndex() - 1);
+            else if (hoverZone == nextZone)
+                setIndex (getIndex() + 1);
+            break;
+    }
+}
+
+void ChoiceStrip::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (parameter != nullptr)
+        setIndex (juce::roundToInt (parameter->convertFrom0to1 (parameter->getDefaultValue())));
+}
+
+void ChoiceStrip::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (choices.isEmpty())
+        return;
+
+    wheelAccumulator += wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+    const auto steps = (int) wheelAccumulator;
+    if (steps == 0)
+        return;
+
+    wheelAccumulator -= (float) steps;
+    setIndex (juce::jlimit (0, numChoices() - 1, getIndex() + steps));
+}
+
+bool ChoiceStrip::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+        return false;
+
+    if (key.getKeyCode() == juce::KeyPress::leftKey)
+        setIndex (getIndex() - 1);
+    else if (key.getKeyCode() == juce::KeyPress::rightKey)
+        setIndex (getIndex() + 1);
+    else
+        return false;
+
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ChoiceStrip::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::comboBox);
+}
+
+//==============================================================================
+juce::String ChoiceStrip::segmentText (int index) const
+{
+    return index < shortLabels.size() ? shortLabels[index] : choices[index];
+}
+
+juce::String ChoiceStrip::currentText() const
+{
+    return displayText != nullptr ? displayText() : choices[getIndex()];
+}
+
+void ChoiceStrip::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto well = bounds.withSizeKeepingCentre (bounds.getWidth(), juce::jmin (kWellHeight, bounds.getHeight()));
+    drawWell (g, well, tokens().radius.button);
+
+    if (choices.isEmpty())
+        return;
+
+    switch (style)
+    {
+        case Style::Segmented: paintSegments (g, well); break;
+        case Style::Stepper:   paintStepper (g, well); break;
+        case Style::Dropdown:  paintDropdown (g, well); break;
+    }
+}
+
+void ChoiceStrip::paintSegments (juce::Graphics& g, juce::Rectangle<float> well)
+{
+    const auto& colours = tokens().colours;
+    const auto segmentWidth = well.getWidth() / (float) numChoices();
+    const auto textStyle = segmentWidth < kSegmentMinControlWidth ? TypeStyle::Micro : TypeStyle::Control;
+    const auto current = getIndex();
+
+    for (int i = 0; i < numChoices(); ++i)
+    {
+        const auto segment = well.withX (well.getX() + segmentWidth * (float) i).withWidth (segmentWidth);
+
+        if (i == current)
+        {
+            const auto corner = juce::jmin (0.35f * segmentWidth, tokens().radius.button - 2.0f);
+            g.setColour (colours.ember500.withMultipliedAlpha (0.12f));
+            g.fillRoundedRectangle (segment.reduced (2.0f), corner);
+            g.setColour (colours.ember500.withMultipliedAlpha (0.45f));
+            g.drawRoundedRectangle (segment.reduced (2.5f), corner, 1.0f);
+            g.setColour (colours.ember400);
+        }
+        else
+        {
+            g.setColour (i == hoverZone ? colours.textPrimary : colours.textSecondary);
+        }
+
+        drawLabel (g, segmentText (i), segment, textStyle, juce::Justification::centred);
+    }
+}
+
+void ChoiceStrip::paintStepper (juce::Graphics& g, juce::Rectangle<float> well)
+{
+    const auto& colours = tokens().colours;
+    const auto arrowWidth = kStepperArrowEdge - kStepperArrowInset;
+    const auto previous = well.withX (kStepperArrowInset).withWidth (arrowWidth);
+    const auto next = well.withX (well.getRight() - kStepperArrowEdge).withWidth (arrowWidth);
+
+    g.setColour (hoverZone == previousZone ? colours.textPrimary : colours.textTertiary);
+    drawLabel (g, "<", previous, TypeStyle::Control, juce::Justification::centred);
+    g.setColour (hoverZone == nextZone ? colours.textPrimary : colours.textTertiary);
+    drawLabel (g, ">", next, TypeStyle::Control, juce::Justification::centred);
+
+    g.setColour (colours.textPrimary);
+    drawLabel (g, currentText(), well.withLeft (kStepperArrowEdge).withRight (well.getRight() - kStepperArrowEdge),
+               TypeStyle::Value, juce::Justification::centred);
+}
+
+void ChoiceStrip::paintDropdown (juce::Graphics& g, juce::Rectangle<float> well)
+{
+    const auto& colours = tokens().colours;
+    const auto inset = juce::jmin (kDropdownInsetRatio * well.getWidth(), kDropdownMaxInset);
+    auto field = well.reduced (inset, 0.0f);
+    const auto text = displayText != nullptr ? displayText() : segmentText (getIndex());
+
+    g.setColour (colours.textPrimary);
+
+    if (field.getWidth() < labelWidth (text, TypeStyle::Value) + kChevronRoom)
+    {
+        drawLabel (g, text, field, TypeStyle::Micro, juce::Justification::centred);
+        return;
+    }
+
+    const auto chevronArea = field.removeFromRight (kChevronWidth);
+    drawLabel (g, text, field, TypeStyle::Value, juce::Justification::centred);
+
+    g.setColour (hoverZone >= 0 ? colours.ember400 : colours.textTertiary);
+    drawChevron (g, chevronArea.getCentre());
+}
+
+} // namespace cindral::ui

@@ -1,0 +1,88 @@
+#include "ui/controls/ChoiceStrip.h"
+#include "support/ProcessorHarness.h"
+#include "ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace cindral::ui
+{
+namespace
+{
+
+constexpr float kWidth = 240.0f;
+constexpr float kMiddle = 20.0f;
+
+class ChoiceStripTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<ChoiceStrip> makeStrip (int parameterIndex, ChoiceStrip::Style style)
+    {
+        auto strip = std::make_unique<ChoiceStrip> (harness.context, parameterIndex, style);
+        strip->setBounds (0, 0, (int) kWidth, 40);
+        return strip;
+    }
+
+    test::EditorHarness harness;
+};
+
+TEST_F (ChoiceStripTest, StepperWrapsWithArrowsButTheWheelStopsAtTheEnds)
+{
+    auto strip = makeStrip (param::pitchMode, ChoiceStrip::Style::Stepper);
+    test::Pointer pointer (*strip);
+    const auto last = getChoiceList (kParamSpecs[param::pitchMode].choiceList).size() - 1;
+
+    strip->setIndex (last);
+    pointer.click ({ kWidth - 10.0f, kMiddle });
+    EXPECT_EQ (strip->getIndex(), 0);
+
+    strip->setIndex (last);
+    EXPECT_TRUE (test::pressKey (*strip, juce::KeyPress::rightKey));
+    EXPECT_EQ (strip->getIndex(), 0);
+
+    EXPECT_TRUE (test::pressKey (*strip, juce::KeyPress::leftKey));
+    EXPECT_EQ (strip->getIndex(), last);
+
+    pointer.wheel ({ kWidth * 0.5f, kMiddle }, 1.0f);
+    EXPECT_EQ (strip->getIndex(), last);
+
+    strip->setIndex (0);
+    pointer.wheel ({ kWidth * 0.5f, kMiddle }, -1.0f);
+    EXPECT_EQ (strip->getIndex(), 0);
+
+    pointer.click ({ kWidth * 0.5f, kMiddle });
+    EXPECT_EQ (strip->getIndex(), 0);
+    pointer.click ({ 10.0f, kMiddle });
+    EXPECT_EQ (strip->getIndex(), last);
+}
+
+TEST_F (ChoiceStripTest, DisabledDropdownDoesNotOpen)
+{
+    auto strip = makeStrip (param::drivePlace, ChoiceStrip::Style::Dropdown);
+    test::Pointer pointer (*strip);
+
+    strip->enabled = false;
+    pointer.press ({ kWidth * 0.5f, kMiddle });
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    strip->enabled = true;
+    pointer.press ({ kWidth * 0.5f, kMiddle });
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    cindral::test::runMessageLoop();
+}
+
+TEST_F (ChoiceStripTest, SegmentedClicksSelectTheSegmentUnderThePointer)
+{
+    auto strip = makeStrip (param::drivePlace, ChoiceStrip::Style::Segmented);
+    test::Pointer pointer (*strip);
+    strip->enabled = false;
+
+    for (const auto segment : { 2, 0, 1 })
+    {
+        pointer.click ({ kWidth / 3.0f * ((float) segment + 0.5f), kMiddle });
+        EXPECT_EQ (strip->getIndex(), segment);
+        EXPECT_EQ (harness.plain (param::drivePlace), (float) segment);
+    }
+}
+
+} // namespace
+} // namespace cindral::ui
