@@ -490,7 +490,7 @@ TEST (SessionState, ReplacingTheWholeTreeClearsTheUndoHistory)
 
 TEST (SessionState, LegacySessionFixtureKeepsLoading)
 {
-    const auto fixture = juce::File (__FILE__).getSiblingFile ("fixtures").getChildFile ("session-b-active.xml");
+    const auto fixture = juce::File (CINDRAL_TEST_SOURCE_DIR).getChildFile ("plugin/fixtures").getChildFile ("session-b-active.xml");
     ASSERT_TRUE (fixture.existsAsFile()) << fixture.getFullPathName();
 
     CindralProcessor processor;
