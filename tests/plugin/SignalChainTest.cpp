@@ -1,0 +1,125 @@
+#include "support/ProcessorHarness.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace cindral
+{
+namespace
+{
+
+using test::setParameter;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+juce::AudioBuffer<float> processInBlocks (CindralProcessor& processor, juce::AudioBuffer<float> audio)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < audio.getNumSamples(); start += kBlock)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
+                                        juce::jmin (kBlock, audio.getNumSamples() - start));
+        processor.processBlock (block, midi);
+    }
+    return audio;
+}
+
+juce::AudioBuffer<float> stereoOf (const std::vector<float>& samples)
+{
+    juce::AudioBuffer<float> buffer (2, (int) samples.size());
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, samples.data(), (int) samples.size());
+    return buffer;
+}
+
+/** The chain's response to a small impulse, which keeps every stage in its linear range. */
+std::vector<float> impulseResponse (float mixPercent, int oversample, int& latency)
+{
+    CindralProcessor processor;
+    setParameter (processor, "zovaz", 0.0f);
+    setParameter (processor, "autoGain", 0.0f);
+    setParameter (processor, "mix", mixPercent);
+    setParameter (processor, "oversample", (float) oversample);
+    processor.prepareToPlay (kRate, kBlock);
+    latency = processor.getLatencySamples();
+
+    std::vector<float> impulse (8192, 0.0f);
+    impulse[0] = 0.01f;
+    const auto out = processInBlocks (processor, stereoOf (impulse));
+    return { out.getReadPointer (0), out.getReadPointer (0) + out.getNumSamples() };
+}
+
+double responseDb (const std::vector<float>& response, double freqHz)
+{
+    const auto n = (int) response.size();
+    const auto magnitude = test::toneAmplitude (response.data(), n, freqHz, kRate) * n / 2.0;
+    return juce::Decibels::gainToDecibels (magnitude / 0.01, -200.0);
+}
+
+class EndToEnd : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EndToEnd, HotSineStaysFiniteAndBelowFullScale)
+{
+    CindralProcessor processor;
+    setParameter (processor, "oversample", (float) GetParam());
+    setParameter (processor, "zovaz", 100.0f);
+    setParameter (processor, "output", 24.0f);
+    processor.prepareToPlay (kRate, kBlock);
+
+    const auto out = processInBlocks (processor, stereoOf (test::makeSine (220.0, kRate, 48000, 0.95f)));
+
+    for (int ch = 0; ch < out.getNumChannels(); ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const auto sample = out.getSample (ch, i);
+            ASSERT_TRUE (std::isfinite (sample)) << "sample " << i;
+            ASSERT_LT (std::abs (sample), 1.0f) << "sample " << i;
+        }
+
+    EXPECT_GT (out.getRMSLevel (0, 24000, 24000), 0.5f);
+}
+
+TEST_P (EndToEnd, WetPathPeaksAtTheReportedLatency)
+{
+    int latency = 0;
+    const auto wet = impulseResponse (100.0f, GetParam(), latency);
+
+    const auto peak = std::max_element (wet.begin(), wet.end(),
+                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    EXPECT_NEAR ((int) std::distance (wet.begin(), peak), latency, 1);
+}
+
+TEST_P (EndToEnd, HalfMixShowsNoCombNotch)
+{
+    int latency = 0;
+    const auto half = impulseResponse (50.0f, GetParam(), latency);
+
+    // Dry and wet out of step by even one sample would cancel towards the top of this range.
+    for (double freq = 40.0; freq <= 12000.0; freq *= 1.12)
+        EXPECT_GT (responseDb (half, freq), -1.5) << freq << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalChain, EndToEnd, ::testing::Values (0, 1, 2));
+
+TEST (SignalChain, LfoPushedBoostIsClampedForDesignButReportedUnclamped)
+{
+    CindralProcessor processor;
+    setParameter (processor, "freq", 12000.0f);
+    setParameter (processor, "lfoFreqOn", 1.0f);
+    setParameter (processor, "lfoFreqDepth", 100.0f);
+    setParameter (processor, "lfoShape", 4.0f);
+    processor.prepareToPlay (kRate, kBlock);
+
+    const auto out = processInBlocks (processor, stereoOf (test::makeSine (1000.0, kRate, kBlock, 0.3f)));
+
+    // A square at the start of its cycle is +1: two octaves up.
+    EXPECT_FLOAT_EQ (processor.getVisualState().freqHz.load(), 48000.0f);
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
+}
+
+} // namespace
+} // namespace cindral
