@@ -1,5 +1,7 @@
 #include "engine/LoudnessMeter.h"
 
+#include <array>
+
 namespace cindral
 {
 
@@ -10,6 +12,10 @@ namespace
     constexpr float kShelfGainDb = 3.999843853973347f;
     constexpr float kHighPassHz = 38.13547f;
     constexpr float kHighPassQ = 0.50032705f;
+
+    // The block is weighted in pieces through the filters' own block processing, which runs a
+    // tight loop and, at the end of each piece, sets state values within 1e-8 of zero to zero.
+    constexpr size_t kChunkSamples = 128;
 }
 
 void LoudnessMeter::prepare (double sampleRate, int numChannels)
@@ -46,14 +52,26 @@ void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block, float c) 
         return;
 
     double sum = 0.0;
+    std::array<float, kChunkSamples> weighted;
+    float* weightedChannels[] { weighted.data() };
+
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto& weighting = channels[ch];
         const auto* data = block.getChannelPointer (ch);
-        for (size_t i = 0; i < numSamples; ++i)
+
+        for (size_t start = 0; start < numSamples; start += kChunkSamples)
         {
-            const auto weighted = weighting.highPass.processSample (weighting.shelf.processSample (data[i]));
-            sum += (double) weighted * (double) weighted;
+            const auto length = juce::jmin (kChunkSamples, numSamples - start);
+            std::copy (data + start, data + start + length, weighted.begin());
+
+            juce::dsp::AudioBlock<float> chunk (weightedChannels, 1, length);
+            const juce::dsp::ProcessContextReplacing<float> context (chunk);
+            weighting.shelf.process (context);
+            weighting.highPass.process (context);
+
+            for (size_t i = 0; i < length; ++i)
+                sum += (double) weighted[i] * (double) weighted[i];
         }
     }
 

@@ -1,5 +1,7 @@
 #include "engine/PitchShifter.h"
 
+#include "engine/FastMath.h"
+
 #include <array>
 
 namespace cindral
@@ -125,21 +127,45 @@ void PitchShifter::process (juce::dsp::AudioBlock<float> block)
 
     ratioRamp.setTargetValue (ratio);
 
-    // Every channel replays the sweep from the same start so that the channels stay in lockstep.
-    const Sweep start { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
-    auto reached = start;
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (staysOutForTheBlock())
     {
-        reached = start;
-        processChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples,
-                        reached, character, grain);
+        for (int ch = 0; ch < numChannels; ++ch)
+            record (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples);
+    }
+    else
+    {
+        // Every channel replays the sweep from the same start so that the channels stay in lockstep.
+        const Sweep start { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
+        auto reached = start;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            reached = start;
+            processChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples,
+                            reached, character, grain);
+        }
+        phase = reached.phase;
+        wowPhase = reached.wowPhase;
     }
 
     engageRamp.skip (numSamples);
     blendRamp.skip (numSamples);
     ratioRamp.skip (numSamples);
-    phase = reached.phase;
-    wowPhase = reached.wowPhase;
+}
+
+bool PitchShifter::staysOutForTheBlock() const noexcept
+{
+    // A settled ramp returns its target for every sample, so a settled 0 keeps the wet share at 0.
+    const auto settledAtZero = [] (const Ramp& ramp) { return ! ramp.isSmoothing() && ramp.getTargetValue() == 0.0f; };
+    return settledAtZero (engageRamp) || settledAtZero (blendRamp);
+}
+
+void PitchShifter::record (Channel& channel, const float* samples, int numSamples) const noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        channel.buffer[(size_t) channel.writeIndex] = samples[i];
+        channel.writeIndex = (channel.writeIndex + 1) & mask;
+    }
 }
 
 void PitchShifter::processChannel (Channel& channel, float* samples, int numSamples, Sweep& sweep,
@@ -169,12 +195,12 @@ void PitchShifter::processChannel (Channel& channel, float* samples, int numSamp
             const auto tap1 = readTap (channel, juce::jlimit (0.0f, maxDelay, sweep.phase * grain));
             const auto tap2 = readTap (channel, juce::jlimit (0.0f, maxDelay, otherPhase * grain));
 
-            auto gain1 = juce::jmax (0.0f, std::sin (juce::MathConstants<float>::pi * sweep.phase));
-            auto gain2 = std::abs (std::cos (juce::MathConstants<float>::pi * sweep.phase));
+            auto gain1 = juce::jmax (0.0f, fast::sin (fast::kPi * sweep.phase));
+            auto gain2 = std::abs (fast::cos (fast::kPi * sweep.phase));
             if (hardensCrossfade)
             {
-                gain1 = std::pow (gain1, character.crossfadeExponent);
-                gain2 = std::pow (gain2, character.crossfadeExponent);
+                gain1 = fast::pow (gain1, character.crossfadeExponent);
+                gain2 = fast::pow (gain2, character.crossfadeExponent);
                 const auto norm = juce::jmax (std::sqrt (gain1 * gain1 + gain2 * gain2), kMinCrossfadeNorm);
                 gain1 /= norm;
                 gain2 /= norm;

@@ -66,6 +66,13 @@ private:
     };
 
     static const Character& characterFor (int mode) noexcept;
+
+    /** True when the engage or blend ramp has settled at 0: the output is the input throughout. */
+    bool staysOutForTheBlock() const noexcept;
+
+    /** Writes the block into the channel's buffer only, as an idle stage does. */
+    void record (Channel& channel, const float* samples, int numSamples) const noexcept;
+
     void processChannel (Channel& channel, float* samples, int numSamples, Sweep& sweep,
                          const Character& character, float grain) const noexcept;
     float readTap (const Channel& channel, float delay) const noexcept;

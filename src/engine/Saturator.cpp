@@ -1,5 +1,7 @@
 #include "engine/Saturator.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,7 +34,9 @@ namespace
     constexpr float kRectifiedFoldShare = 0.18f;
 
     constexpr auto kHalfPi = juce::MathConstants<float>::halfPi;
-    const float kWarmOffset = std::tanh (kWarmBias);
+
+    // The shaping loop works through the block in pieces small enough for the stack.
+    constexpr size_t kChunkSamples = 64;
 
     float fadeProgress (float value, float start, float end) noexcept
     {
@@ -44,52 +48,70 @@ namespace
     float fadeIn (float progress) noexcept   { return std::sin (progress * kHalfPi); }
     float fadeOut (float progress) noexcept  { return fadeIn (1.0f - progress); }
 
+    // The curves use the fast forms, so that the shaping loop runs on vector instructions;
+    // the offset comes from the same tanh, so silence stays exactly silent.
+    const float kWarmOffset = fast::tanh (kWarmBias);
+
     /** Biased tanh, shifted to pass through 0: soft, with even harmonics. */
     float warmCurve (float h) noexcept
     {
-        return std::tanh (h + kWarmBias) - kWarmOffset;
+        return fast::tanh (h + kWarmBias) - kWarmOffset;
     }
 
     /** Asymmetric exponential clip blended with a hard clip. */
     float clipCurve (float h) noexcept
     {
         const auto positive = h > 0.0f;
-        const auto decay = std::exp (positive ? -h : kClipNegativeRate * h);
+        const auto decay = fast::exp (positive ? -h : kClipNegativeRate * h);
         const auto softClipped = positive ? 1.0f - decay : -kClipNegativeScale * (1.0f - decay);
-        return kSoftClipShare * softClipped + kHardClipShare * juce::jlimit (-1.0f, 1.0f, h);
+        return kSoftClipShare * softClipped + kHardClipShare * std::min (std::max (h, -1.0f), 1.0f);
     }
 
     /** A sine folded over a tanh-limited argument, partly rectified. */
     float foldCurve (float h) noexcept
     {
-        const auto folded = std::sin (kFoldSpan * std::tanh (h / kFoldSpan) * kHalfPi);
+        const auto folded = fast::sin (kFoldSpan * fast::tanh (h / kFoldSpan) * kHalfPi);
         return kFoldShare * folded + kRectifiedFoldShare * std::abs (folded);
     }
 
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     // One loop per combination of active curves: a curve whose weight is 0 costs nothing and
-    // the per-sample loop carries no test of the block's weights.
+    // the per-sample loop carries no test of the block's weights. Each chunk is driven (the
+    // ramp steps serially), shaped (independent samples, vectorised) and DC-blocked (serial).
     template <bool useWarm, bool useClip, bool useFold>
     void shapeChannel (float* samples, size_t numSamples, Ramp drive, Saturator::CurveWeights weights,
                        float& previousInput, float& previousOutput, float dcBlockerCoefficient) noexcept
     {
         auto lastInput = previousInput;
         auto lastOutput = previousOutput;
+        std::array<float, kChunkSamples> shaped;
 
-        for (size_t i = 0; i < numSamples; ++i)
+        for (size_t start = 0; start < numSamples; start += kChunkSamples)
         {
-            const auto h = drive.getNextValue() * samples[i];
+            auto* chunk = samples + start;
+            const auto length = std::min (kChunkSamples, numSamples - start);
 
-            auto shaped = 0.0f;
-            if constexpr (useWarm) shaped += weights.a * warmCurve (h);
-            if constexpr (useClip) shaped += weights.b * clipCurve (h);
-            if constexpr (useFold) shaped += weights.c * foldCurve (h);
+            for (size_t i = 0; i < length; ++i)
+                shaped[i] = drive.getNextValue() * chunk[i];
 
-            const auto blocked = shaped - lastInput + dcBlockerCoefficient * lastOutput;
-            lastInput = shaped;
-            lastOutput = blocked;
-            samples[i] = blocked;
+            for (size_t i = 0; i < length; ++i)
+            {
+                const auto h = shaped[i];
+                auto y = 0.0f;
+                if constexpr (useWarm) y += weights.a * warmCurve (h);
+                if constexpr (useClip) y += weights.b * clipCurve (h);
+                if constexpr (useFold) y += weights.c * foldCurve (h);
+                shaped[i] = y;
+            }
+
+            for (size_t i = 0; i < length; ++i)
+            {
+                const auto blocked = shaped[i] - lastInput + dcBlockerCoefficient * lastOutput;
+                lastInput = shaped[i];
+                lastOutput = blocked;
+                chunk[i] = blocked;
+            }
         }
 
         previousInput = lastInput;

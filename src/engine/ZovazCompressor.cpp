@@ -1,6 +1,9 @@
 #include "engine/ZovazCompressor.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace cindral
@@ -12,7 +15,6 @@ namespace
     constexpr float kButterworthQ = 0.70710677f;
     constexpr double kRmsSeconds = 0.01;
     constexpr float kRmsToLevel = 1.2f;
-    constexpr float kFloorDb = -100.0f;
     constexpr float kKneeWidthDb = 3.0f;
 
     constexpr float kLowestRatio = 2.0f;
@@ -69,35 +71,77 @@ void ZovazCompressor::setZovazAndSnap (float amount, float snap)
 
 void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
 {
+    // Each chunk runs in passes: the recursive detector and smoother step sample by sample,
+    // the level and gain conversions between them run over whole arrays.
+    std::array<float, kChunkSamples> levels, changes;
     auto deepest = 0.0f;
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    for (size_t start = 0; start < block.getNumSamples(); start += kChunkSamples)
     {
-        const auto peak = detectorPeak (block, i);
-        meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
-        const auto level = std::max (kRmsToLevel * std::sqrt (meanSquare), peak);
+        const auto length = std::min (kChunkSamples, block.getNumSamples() - start);
+        auto chunk = block.getSubBlock (start, length);
 
-        const auto target = targetChangeDb (juce::Decibels::gainToDecibels (level, kFloorDb));
-        const auto coefficient = smoothedChangeDb > target ? attackCoefficient : releaseCoefficient;
-        smoothedChangeDb = (1.0f - coefficient) * target + coefficient * smoothedChangeDb;
-        deepest = std::min (deepest, smoothedChangeDb);
+        detectPeaks (chunk, levels.data());
+        followLevel (levels.data(), length);
 
-        const auto gain = juce::Decibels::decibelsToGain (smoothedChangeDb + makeUpDb, kFloorDb);
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-            block.getChannelPointer (channel)[i] *= gain;
+        for (size_t i = 0; i < length; ++i)
+            changes[i] = targetChangeDb (fast::gainToDecibels (levels[i]));
+
+        deepest = std::min (deepest, smoothChanges (changes.data(), length));
+
+        for (size_t i = 0; i < length; ++i)
+            changes[i] = fast::decibelsToGain (changes[i] + makeUpDb);
+
+        for (size_t channel = 0; channel < chunk.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::multiply (chunk.getChannelPointer (channel), changes.data(), (int) length);
     }
 
     deepestChangeDb = deepest;
 }
 
-float ZovazCompressor::detectorPeak (const juce::dsp::AudioBlock<float>& block, size_t sample) noexcept
+void ZovazCompressor::detectPeaks (const juce::dsp::AudioBlock<float>& chunk, float* peaks) noexcept
 {
-    const auto numDetected = std::min (block.getNumChannels(), detectorFilters.size());
+    const auto length = chunk.getNumSamples();
+    const auto numDetected = std::min (chunk.getNumChannels(), detectorFilters.size());
+    std::fill (peaks, peaks + length, 0.0f);
 
-    auto peak = 0.0f;
+    std::array<float, kChunkSamples> detected;
+    float* detectedChannels[] { detected.data() };
+    juce::dsp::AudioBlock<float> detectedBlock (detectedChannels, 1, length);
+
+    // The filters' block processing also sets state values within 1e-8 of zero to zero.
     for (size_t channel = 0; channel < numDetected; ++channel)
-        peak = std::max (peak, std::abs (detectorFilters[channel].processSample (block.getSample ((int) channel, (int) sample))));
-    return peak;
+    {
+        std::copy (chunk.getChannelPointer (channel), chunk.getChannelPointer (channel) + length, detected.begin());
+        detectorFilters[channel].process (juce::dsp::ProcessContextReplacing<float> (detectedBlock));
+
+        for (size_t i = 0; i < length; ++i)
+            peaks[i] = std::max (peaks[i], std::abs (detected[i]));
+    }
+}
+
+void ZovazCompressor::followLevel (float* peaksToLevels, size_t length) noexcept
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto peak = peaksToLevels[i];
+        meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
+        peaksToLevels[i] = std::max (kRmsToLevel * std::sqrt (meanSquare), peak);
+    }
+}
+
+float ZovazCompressor::smoothChanges (float* targetsToSmoothed, size_t length) noexcept
+{
+    auto deepest = 0.0f;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto target = targetsToSmoothed[i];
+        const auto coefficient = smoothedChangeDb > target ? attackCoefficient : releaseCoefficient;
+        smoothedChangeDb = (1.0f - coefficient) * target + coefficient * smoothedChangeDb;
+        deepest = std::min (deepest, smoothedChangeDb);
+        targetsToSmoothed[i] = smoothedChangeDb;
+    }
+    return deepest;
 }
 
 float ZovazCompressor::targetChangeDb (float levelDb) const noexcept

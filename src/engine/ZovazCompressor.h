@@ -24,7 +24,14 @@ public:
     float getGainReductionDb() const noexcept { return deepestChangeDb; }
 
 private:
-    float detectorPeak (const juce::dsp::AudioBlock<float>& block, size_t sample) noexcept;
+    static constexpr size_t kChunkSamples = 64;
+
+    /** Largest detector magnitude over the channels, per sample of the chunk. */
+    void detectPeaks (const juce::dsp::AudioBlock<float>& chunk, float* peaks) noexcept;
+    /** Peaks in, detector levels out: the larger of the scaled RMS and the peak. */
+    void followLevel (float* peaksToLevels, size_t length) noexcept;
+    /** Target changes in, smoothed changes out; returns the deepest one. */
+    float smoothChanges (float* targetsToSmoothed, size_t length) noexcept;
     float targetChangeDb (float levelDb) const noexcept;
 
     std::vector<juce::dsp::IIR::Filter<float>> detectorFilters;

@@ -1,0 +1,180 @@
+// The timed suite: every engine case, instantiation and prepareToPlay, then a summary of
+// ns per frame, % of one core and the budget ratios, all taken from this one run.
+
+#include "EngineCases.h"
+
+#include "plugin/CindralProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include <unistd.h>
+
+namespace cindral::bench
+{
+
+namespace
+{
+    constexpr double kWarmUpSeconds = 1.0;
+    constexpr double kNanosecondsPerFrameOfOneCore = 1.0e9 / kSampleRate;
+
+    constexpr double kDefaultOverFloorTarget = 1.5;
+    constexpr double kEverythingCorePercentTarget = 3.0;
+    constexpr double kSilenceOverDefaultTarget = 1.05;
+    constexpr double kInstantiationMillisecondsTarget = 30.0;
+
+    const char* const kFramesPerIteration = "frames";
+
+    double corePercent (double nanosecondsPerFrame)
+    {
+        return 100.0 * nanosecondsPerFrame / kNanosecondsPerFrameOfOneCore;
+    }
+
+    void runEngineCase (benchmark::State& state, const std::string& name)
+    {
+        auto engineCase = makeEngineCase (name);
+        engineCase->warmUp (kWarmUpSeconds);
+        const auto setsUp = engineCase->setsUpRounds();
+
+        for (auto _ : state)
+        {
+            if (setsUp)
+            {
+                state.PauseTiming();
+                engineCase->setUpRound();
+                state.ResumeTiming();
+            }
+            engineCase->runRound();
+        }
+
+        state.counters[kFramesPerIteration] = engineCase->framesPerRound();
+    }
+
+    void instantiate (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            CindralProcessor processor;
+            benchmark::DoNotOptimize (&processor);
+        }
+    }
+
+    void prepareToPlay (benchmark::State& state)
+    {
+        CindralProcessor processor;
+        for (auto _ : state)
+            processor.prepareToPlay (kSampleRate, kBlockSize);
+    }
+
+    void registerBenchmarks()
+    {
+        for (const auto& name : engineCaseNames())
+            benchmark::RegisterBenchmark (name.c_str(), runEngineCase, name)->Unit (benchmark::kMicrosecond);
+
+        benchmark::RegisterBenchmark ("instantiate", instantiate)->Unit (benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark ("prepareToPlay", prepareToPlay)->Unit (benchmark::kMillisecond)->UseRealTime();
+    }
+
+    /** The console report, followed by the budget: each case's best repetition (shared
+        machines only ever make a run slower) and the ratios against the targets. */
+    class BudgetReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        BudgetReporter() : ConsoleReporter (isatty (fileno (stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            // Repetitions are shown one by one; the budget below takes the best of them.
+            std::vector<Run> repetitions;
+            std::copy_if (runs.begin(), runs.end(), std::back_inserter (repetitions),
+                          [] (const Run& run) { return run.run_type == Run::RT_Iteration; });
+            ConsoleReporter::ReportRuns (repetitions);
+
+            for (const auto& run : repetitions)
+            {
+                if (run.error_occurred)
+                    continue;
+
+                const auto name = run.run_name.function_name;
+                const auto frames = run.counters.find (kFramesPerIteration);
+                const auto isEngineCase = frames != run.counters.end();
+
+                // Engine cases report CPU ns per frame; instantiation and prepare wall-clock ms.
+                const auto figure = isEngineCase
+                                        ? run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier (run.time_unit)
+                                              * 1.0e9 / frames->second.value
+                                        : run.GetAdjustedRealTime();
+                const auto known = best.find (name);
+                best[name] = known == best.end() ? figure : std::min (known->second, figure);
+                if (isEngineCase && known == best.end())
+                    order.push_back (name);
+            }
+        }
+
+        void Finalize() override
+        {
+            ConsoleReporter::Finalize();
+
+            std::printf ("\nBudget at 48 kHz stereo, 512-sample blocks (best repetition, CPU time)\n");
+            std::printf ("%-16s %10s %14s\n", "case", "ns/frame", "% of one core");
+            for (const auto& name : order)
+                std::printf ("%-16s %10.1f %14.3f\n", name.c_str(), best[name], corePercent (best[name]));
+
+            std::printf ("\n%-34s %8s %12s\n", "figure", "measured", "target");
+            printRatio ("default/4x over floor/4x", "default/4x", "floor/4x", kDefaultOverFloorTarget);
+            if (const auto everything = figure ("everything/8x"))
+                printFigure ("everything/8x % of one core", corePercent (*everything), "<=", kEverythingCorePercentTarget);
+            printRatio ("silence/4x over default/4x", "silence/4x", "default/4x", kSilenceOverDefaultTarget);
+            if (const auto milliseconds = figure ("instantiate"))
+                printFigure ("instantiate (ms)", *milliseconds, "<", kInstantiationMillisecondsTarget);
+            if (const auto milliseconds = figure ("prepareToPlay"))
+                std::printf ("%-34s %8.2f\n", "prepareToPlay at 48 kHz (ms)", *milliseconds);
+        }
+
+    private:
+        std::optional<double> figure (const std::string& name) const
+        {
+            const auto found = best.find (name);
+            return found != best.end() ? std::optional<double> (found->second) : std::nullopt;
+        }
+
+        void printRatio (const char* label, const std::string& numerator, const std::string& denominator, double target) const
+        {
+            const auto top = figure (numerator);
+            const auto bottom = figure (denominator);
+            if (top && bottom && *bottom > 0.0)
+                printFigure (label, *top / *bottom, "<=", target);
+        }
+
+        static void printFigure (const char* label, double measured, const char* relation, double target)
+        {
+            const auto met = relation[1] == '=' ? measured <= target : measured < target;
+            std::printf ("%-34s %8.3f %6s %5.2f  %s\n", label, measured, relation, target, met ? "met" : "MISSED");
+        }
+
+        std::map<std::string, double> best;
+        std::vector<std::string> order;
+    };
+}
+
+} // namespace cindral::bench
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    cindral::bench::registerBenchmarks();
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    cindral::bench::BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds and runs the engine benchmarks (48 kHz stereo, 512-sample blocks) against the floor the
+# design cannot avoid, and prints the budget ratios taken from the same run.
+#
+#     tools/run-benchmarks.sh [google-benchmark flags]   timed suite (best of 3 repetitions)
+#     tools/run-benchmarks.sh --instructions [CASE...]    instructions per frame under callgrind
+#
+# Times on a shared machine are noisy; instruction counts repeat exactly, so decisions about
+# the code are made on them and the times show where the budget stands.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+build_dir=build/test
+bench_dir=$build_dir/bench
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCINDRAL_UPDATE_HOST= \
+    -DCINDRAL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)" --target cindral_bench cindral_bench_case
+
+# A processor scans the user's preset folder when it is built; give it a scratch one.
+scratch_home=$(mktemp -d)
+trap 'rm -rf "$scratch_home"' EXIT
+export HOME=$scratch_home XDG_CONFIG_HOME=$scratch_home/.config
+
+if [ "${1:-}" != "--instructions" ]; then
+    "$bench_dir/cindral_bench" --benchmark_repetitions=3 "$@"
+    exit
+fi
+
+shift
+command -v valgrind >/dev/null || { echo "valgrind is needed for instruction counts" >&2; exit 1; }
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || mapfile -t cases < <("$bench_dir/cindral_bench_case" --list)
+
+# Only runMeasuredRound is collected: construction, warm-up and loud material stay out.
+declare -A per_frame
+printf '%-16s %22s\n' case "instructions/frame"
+for name in "${cases[@]}"; do
+    log=$(mktemp)
+    frames=$(valgrind --tool=callgrind --toggle-collect='*runMeasuredRound*' --callgrind-out-file=/dev/null \
+                 "$bench_dir/cindral_bench_case" "$name" 2>"$log" | sed -n 's/.* frames=//p')
+    collected=$(sed -n 's/.*Collected : *//p' "$log")
+    rm -f "$log"
+    per_frame[$name]=$(awk -v c="$collected" -v f="$frames" 'BEGIN { printf "%.0f", c / f }')
+    printf '%-16s %22s\n' "$name" "${per_frame[$name]}"
+done
+
+ratio() {
+    local top=$1 bottom=$2
+    [ -n "${per_frame[$top]:-}" ] && [ -n "${per_frame[$bottom]:-}" ] || return 0
+    awk -v l="$top over $bottom" -v a="${per_frame[$top]}" -v b="${per_frame[$bottom]}" \
+        'BEGIN { printf "%-34s %8.3f\n", l, a / b }'
+}
+echo
+ratio default/4x floor/4x
+ratio everything/8x floor/8x
+ratio silence/4x default/4x
