@@ -13,3 +13,6 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 # Tests that open windows need an X server; xvfb-run gives them a private one.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build_dir" --output-on-failure --timeout 1800
+
+# The Windows VST3, cross-built with mingw-w64 and tested under Wine (build/windows-test).
+bash tools/test-windows.sh

@@ -11,6 +11,8 @@ packages=(
     libgl-dev libgtk-3-dev libjpeg-dev libpng-dev zlib1g-dev
     lv2-dev
     xvfb xauth
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+    wine wine64
 )
 
 missing=()
@@ -25,3 +27,5 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+bash "$(dirname "$0")/setup-windows.sh"

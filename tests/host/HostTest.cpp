@@ -14,15 +14,16 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kNumParameters = 37;
 
-juce::File vst3Bundle()
+// What a host opens: the bundle folder on Linux; JUCE 7.0.5's Windows host loads the module file
+// inside the bundle (<bundle>/Contents/x86_64-win/The Cindral.vst3) directly.
+juce::File vst3Plugin()
 {
+   #if JUCE_WINDOWS
+    return juce::File (CINDRAL_VST3_MODULE_FILE);
+   #else
     // The plug-in binary sits in <bundle>/Contents/<arch>-linux.
     return juce::File (CINDRAL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-}
-
-juce::File lv2Bundle()
-{
-    return juce::File (CINDRAL_LV2_BUNDLE);
+   #endif
 }
 
 void runMessageLoop (int milliseconds = 200)
@@ -89,8 +90,8 @@ class HostedVst3 : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (vst3Bundle().isDirectory()) << vst3Bundle().getFullPathName();
-        loaded = loadFrom (format, vst3Bundle().getFullPathName());
+        ASSERT_TRUE (vst3Plugin().exists()) << vst3Plugin().getFullPathName();
+        loaded = loadFrom (format, vst3Plugin().getFullPathName());
         ASSERT_NE (loaded.instance, nullptr);
     }
 
@@ -187,7 +188,7 @@ TEST_F (HostedVst3, StateSurvivesAnotherInstance)
     first.getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
 
-    auto second = loadFrom (format, vst3Bundle().getFullPathName());
+    auto second = loadFrom (format, vst3Plugin().getFullPathName());
     ASSERT_NE (second.instance, nullptr);
     second.instance->setStateInformation (state.getData(), (int) state.getSize());
     runMessageLoop (50);
@@ -196,12 +197,36 @@ TEST_F (HostedVst3, StateSurvivesAnotherInstance)
     EXPECT_EQ (findParameter (*second.instance, "Quality")->getValue(), 1.0f);
 }
 
+TEST_F (HostedVst3, OpensItsEditorInAWindow)
+{
+    auto& plugin = *loaded.instance;
+    ASSERT_TRUE (plugin.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        juce::DocumentWindow window ("The Cindral", juce::Colours::black, 0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        runMessageLoop (500);
+
+        EXPECT_TRUE (editor->isShowing());
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+    }
+
+    editor.reset();
+    runMessageLoop (50);
+}
+
+#if JUCE_PLUGINHOST_LV2
 TEST (HostedLv2, LoadsAndPassesAudio)
 {
+    const juce::File lv2Bundle (CINDRAL_LV2_BUNDLE);
     juce::LV2PluginFormat format;
-    ASSERT_TRUE (lv2Bundle().isDirectory()) << lv2Bundle().getFullPathName();
+    ASSERT_TRUE (lv2Bundle.isDirectory()) << lv2Bundle.getFullPathName();
 
-    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);
     juce::String uri;
     for (const auto& candidate : uris)
         if (candidate.endsWith ("/plugins/the-cindral"))
@@ -219,5 +244,6 @@ TEST (HostedLv2, LoadsAndPassesAudio)
     EXPECT_GT (output.getRMSLevel (0, kBlock * 4, kBlock * 4), 0.01f);
     plugin.releaseResources();
 }
+#endif
 
 } // namespace

@@ -3,7 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
 
 namespace
 {
@@ -11,10 +12,13 @@ namespace
     // end the test run on the first harmless error a bare X server reports.
     int ignoreXError (Display*, XErrorEvent*) { return 0; }
 }
+#endif
 
 int main (int argc, char** argv)
 {
+   #if JUCE_LINUX
     XSetErrorHandler (ignoreXError);
+   #endif
     ::testing::InitGoogleTest (&argc, argv);
 
     juce::ScopedJuceInitialiser_GUI juce;

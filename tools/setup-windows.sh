@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds static libpng and libjpeg for the Windows cross build (mingw-w64) into build/windows-deps,
+# from Debian's own source packages: Debian's JUCE leaves out its bundled copies of both, and mingw
+# has no package of them. apt reads a private copy of the machine's sources turned into deb-src
+# entries, so the system's apt configuration stays as it is.
+# Idempotent: quiet when the libraries are present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+prefix=$PWD/build/windows-deps
+[ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && exit 0
+
+echo "Building static libpng and libjpeg for mingw-w64 into $prefix"
+work=$prefix/src
+apt_dir=$work/apt
+rm -rf "$work"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial" \
+         "$prefix/include" "$prefix/lib"
+
+for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$list" ] && sed -n 's/^deb /deb-src /p' "$list" >> "$apt_dir/sources.list.d/system.list"
+done
+for sources in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$sources" ] && sed 's/^Types:.*/Types: deb-src/' "$sources" > "$apt_dir/sources.list.d/$(basename "$sources")"
+done
+
+apt_options=(
+    -o Dir::Etc::SourceList=/dev/null
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+    -o Dir::State::Lists="$apt_dir/lists"
+    -o Dir::Cache::Archives="$apt_dir/archives"
+    -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
+    -o APT::Sandbox::User="$(id -un)"
+)
+apt-get "${apt_options[@]}" -qq update
+
+# Newest version first; a mirror may list a source version whose files it does not carry.
+fetch_source() {
+    local version
+    for version in $(apt-cache "${apt_options[@]}" madison "$1" | awk -F' [|] ' '/Sources$/ { print $2 }' | sort -rV); do
+        (cd "$work" && apt-get "${apt_options[@]}" -qq source "$1=$version" >/dev/null 2>&1) && return 0
+    done
+    echo "No source package of $1 could be fetched" >&2
+    return 1
+}
+fetch_source libjpeg-turbo
+fetch_source libpng1.6
+
+toolchain=(--toolchain "$PWD/cmake/mingw-w64-x86_64.cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev
+           -DCMAKE_INSTALL_PREFIX="$prefix")
+
+jpeg_src=$(find "$work" -maxdepth 1 -type d -name 'libjpeg-turbo-*')
+cmake -S "$jpeg_src" -B "$work/jpeg-build" "${toolchain[@]}" \
+    -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF >/dev/null
+cmake --build "$work/jpeg-build" --target jpeg-static >/dev/null
+cp "$work/jpeg-build/libjpeg.a" "$prefix/lib/"
+cp "$work/jpeg-build/jconfig.h" "$jpeg_src"/{jpeglib.h,jmorecfg.h,jerror.h} "$prefix/include/"
+# JUCE reads libjpeg's internal declarations too.
+cp "$jpeg_src/jpegint.h" "$prefix/include/"
+# JUCE includes jpeglib.h inside its own namespace after the Windows headers, which already define
+# "boolean" globally; jconfig.h would then skip its typedef, and JUCE's using-declaration of the
+# namespace's "boolean" would find nothing. C++ gets the (identical) typedef in any case.
+sed -i 's/^#ifndef __RPCNDR_H__\b.*/#if !defined(__RPCNDR_H__) || defined(__cplusplus)/' "$prefix/include/jconfig.h"
+grep -q 'defined(__cplusplus)' "$prefix/include/jconfig.h"
+
+png_src=$(find "$work" -maxdepth 1 -type d -name 'libpng1.6-*')
+cmake -S "$png_src" -B "$work/png-build" "${toolchain[@]}" \
+    -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF >/dev/null
+cmake --build "$work/png-build" --target png_static >/dev/null
+cp "$work/png-build/libpng16.a" "$prefix/lib/"
+cp "$png_src"/{png.h,pngconf.h} "$work/png-build/pnglibconf.h" "$prefix/include/"
+
+rm -rf "$work"
