@@ -177,12 +177,13 @@ TEST_F (HostedVst3, ReportsLatencyAndPassesAudio)
 TEST_F (HostedVst3, StateSurvivesAnotherInstance)
 {
     auto& first = *loaded.instance;
-    auto* zovaz = findParameter (first, "ZOVAZ");
-    auto* quality = findParameter (first, "Quality");
-    ASSERT_NE (zovaz, nullptr);
-    ASSERT_NE (quality, nullptr);
-    zovaz->setValueNotifyingHost (0.73f);
-    quality->setValueNotifyingHost (1.0f);
+    const auto& parameters = first.getParameters();
+    ASSERT_GE (parameters.size(), kNumParameters);
+
+    // Every parameter away from its default; the host snaps steps for choices and switches.
+    juce::Random random (7);
+    for (int i = 0; i < kNumParameters; ++i)
+        parameters[i]->setValueNotifyingHost (random.nextFloat());
 
     juce::MemoryBlock state;
     first.getStateInformation (state);
@@ -193,8 +194,22 @@ TEST_F (HostedVst3, StateSurvivesAnotherInstance)
     second.instance->setStateInformation (state.getData(), (int) state.getSize());
     runMessageLoop (50);
 
-    EXPECT_NEAR (findParameter (*second.instance, "ZOVAZ")->getValue(), 0.73f, 1.0e-4f);
-    EXPECT_EQ (findParameter (*second.instance, "Quality")->getValue(), 1.0f);
+    // Choices and switches hold the step nearest to what the host sent.
+    auto snapped = [] (const juce::AudioProcessorParameter& parameter) {
+        const auto steps = parameter.getNumSteps();
+        if (steps < 2 || steps > 1000)
+            return parameter.getValue();
+        const auto intervals = (float) (steps - 1);
+        return std::round (parameter.getValue() * intervals) / intervals;
+    };
+
+    const auto& restored = second.instance->getParameters();
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_NEAR (restored[i]->getValue(), snapped (*parameters[i]), 1.0e-4f) << parameters[i]->getName (100);
+
+    juce::MemoryBlock stateAgain;
+    second.instance->getStateInformation (stateAgain);
+    EXPECT_EQ (stateAgain, state);
 }
 
 TEST_F (HostedVst3, OpensItsEditorInAWindow)
