@@ -54,6 +54,15 @@ namespace
         return stripped;
     }
 
+    /** JUCE steps through UTF-8 by the lead byte alone, so a truncated sequence from the network
+        would carry every later pass over the text past its end. */
+    bool isValidUtf8 (const juce::String& text)
+    {
+        const auto start = text.getCharPointer();
+        const auto numBytes = start.findTerminatingNull().getAddress() - start.getAddress();
+        return juce::CharPointer_UTF8::isValidString (start.getAddress(), (int) numBytes);
+    }
+
     /** How deeply arrays and objects nest outside strings. The JSON parser recurses once per
         level, so a small body of brackets alone would otherwise exhaust the stack. */
     int nestingDepth (const juce::String& text)
@@ -108,7 +117,7 @@ int compareVersions (const juce::String& a, const juce::String& b)
 
 UpdateInfo parseUpdateInfo (const juce::String& text, const juce::String& currentVersion)
 {
-    if (text.getNumBytesAsUTF8() > kMaxFeedBytes || nestingDepth (text) > kMaxFeedNesting)
+    if (! isValidUtf8 (text) || text.getNumBytesAsUTF8() > kMaxFeedBytes || nestingDepth (text) > kMaxFeedNesting)
         return {};
 
     const auto json = juce::JSON::parse (stripByteOrderMarks (text));

@@ -162,11 +162,13 @@ TEST (UpdateCheckFeed, AnythingElsePublishesNothing)
 {
     const juce::String oversized = R"({"version":"9.9","padding":")" + juce::String::repeatedString ("x", 70000) + "\"}";
     const juce::String deeplyNested = juce::String::repeatedString ("[", 64 * 1024);
+    const char truncatedSequence[] = "{\"version\":\"9.9\"}\xF0";
+    const auto notUtf8 = juce::String::fromUTF8 (truncatedSequence, (int) sizeof (truncatedSequence) - 1);
 
     for (const auto& text : { juce::String (R"({"version":"1.5.4"})"), juce::String (R"({"version":"1.5"})"),
                               juce::String (R"({"version":""})"), juce::String (R"({"page":"https://example.test/"})"),
                               juce::String ("<html>404 Not Found</html>"), juce::String (R"(["1.6"])"),
-                              juce::String (R"("1.6")"), juce::String ("1.6"), juce::String(), oversized, deeplyNested })
+                              juce::String (R"("1.6")"), juce::String ("1.6"), juce::String(), oversized, deeplyNested, notUtf8 })
     {
         const auto info = parseUpdateInfo (text, "1.5.4");
         EXPECT_FALSE (info.available) << text.substring (0, 60);
