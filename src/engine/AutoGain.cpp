@@ -1,5 +1,7 @@
 #include "engine/AutoGain.h"
 
+#include <array>
+
 namespace cindral
 {
 
@@ -11,6 +13,7 @@ namespace
     constexpr float kSilentMeanSquare = 1.0e-7f;
     constexpr float kFloorDb = -100.0f;
     constexpr float kLoudnessOffsetDb = -0.691f;
+    constexpr size_t kChunkSamples = 128;
 
     float loudnessOf (float meanSquare) noexcept
     {
@@ -53,7 +56,23 @@ void AutoGain::process (juce::dsp::AudioBlock<float> block, bool enabled)
     }
 
     aimAtInputLoudness();
-    block.multiplyBy (gainRamp);
+    applyGainRamp (block);
+}
+
+void AutoGain::applyGainRamp (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // The ramp steps once per sample index; its gains are gathered a chunk at a time so that
+    // every channel is then multiplied in one vector loop.
+    std::array<float, kChunkSamples> gains;
+    for (size_t start = 0; start < block.getNumSamples(); start += kChunkSamples)
+    {
+        const auto length = juce::jmin (kChunkSamples, block.getNumSamples() - start);
+        for (size_t i = 0; i < length; ++i)
+            gains[i] = gainRamp.getNextValue();
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch) + start, gains.data(), (int) length);
+    }
 }
 
 void AutoGain::aimAtInputLoudness() noexcept

@@ -21,6 +21,7 @@ public:
 
 private:
     void aimAtInputLoudness() noexcept;
+    void applyGainRamp (juce::dsp::AudioBlock<float> block) noexcept;
 
     LoudnessMeter inputMeter, outputMeter;
     float averagingCoefficient = 0.0f;

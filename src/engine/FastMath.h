@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,8 +8,9 @@ namespace cindral
 {
 
 /** Branch-free forms of the curves the per-sample loops evaluate, each within 6e-7 of the exact
-    function over the ranges below (the tests hold them to 1e-6). Plain arithmetic with no
-    library calls, so a loop over a block of them compiles to vector instructions. */
+    function over the ranges below (the tests hold them to 1e-6), and the choices they are built
+    from. Everything is plain arithmetic and bit masks with no library calls and no branches, so
+    a loop over a block of them compiles to vector instructions. */
 namespace fast
 {
     namespace detail
@@ -44,7 +44,7 @@ namespace fast
             return (x + kRoundingShift) - kRoundingShift;
         }
 
-        /** e^r for |r| <= ln2 / 2 (or 2^f with f = r / ln2 for |f| <= 0.5). */
+        /** e^r for |r| <= ln2 / 2: the Taylor series to the 7th power, good to 5e-9 there. */
         inline float expOfReduced (float r) noexcept
         {
             auto power = 1.0f / 5040.0f;
@@ -68,26 +68,41 @@ namespace fast
     constexpr float kPi = 3.14159265358979323846f;
     constexpr float kHalfPi = 1.57079632679489661923f;
 
+    /** condition ? ifTrue : ifFalse, with both already computed. A plain conditional that feeds
+        further arithmetic keeps GCC from vectorising the loop (it will not if-convert floating
+        point under its default trapping-math rules); a bit mask does not. */
+    inline float select (bool condition, float ifTrue, float ifFalse) noexcept
+    {
+        using namespace detail;
+        const auto mask = -(std::int32_t) condition;
+        return fromBits ((toBits (ifTrue) & mask) | (toBits (ifFalse) & ~mask));
+    }
+
+    /** std::min and std::max, choice for choice (a NaN in a wins, a NaN in b loses). */
+    inline float min (float a, float b) noexcept { return select (b < a, b, a); }
+    inline float max (float a, float b) noexcept { return select (a < b, b, a); }
+    inline float clamp (float x, float lowest, float highest) noexcept { return min (max (x, lowest), highest); }
+
     /** 2^x, relative error about 2e-7; x is held to -125..126, where the result stays a normal float. */
     inline float exp2 (float x) noexcept
     {
         using namespace detail;
-        const auto clamped = std::min (std::max (x, -125.0f), 126.0f);
-        const auto whole = roundToWhole (clamped);
-        return timesPowerOfTwo (expOfReduced ((clamped - whole) * kLn2), whole);
+        const auto held = clamp (x, -125.0f, 126.0f);
+        const auto whole = roundToWhole (held);
+        return timesPowerOfTwo (expOfReduced ((held - whole) * kLn2), whole);
     }
 
-    /** e^x, relative error about 2e-7; x is held to -86..88, where the result stays a normal float. */
+    /** e^x, relative error about 2e-7; x is held to -86..86, where the result stays a normal float. */
     inline float exp (float x) noexcept
     {
         using namespace detail;
-        // ln2 split in two (Cody and Waite) so that x - n ln2 is exact enough for any n in range.
+        // ln2 split in two (Cody and Waite) so that x - n ln2 stays exact enough for every n in range.
         constexpr float kLn2High = 0.693359375f;
         constexpr float kLn2Low = -2.12194440e-4f;
 
-        const auto clamped = std::min (std::max (x, -86.0f), 88.0f);
-        const auto whole = roundToWhole (clamped * kLog2e);
-        const auto reduced = (clamped - whole * kLn2High) - whole * kLn2Low;
+        const auto held = clamp (x, -86.0f, 86.0f);
+        const auto whole = roundToWhole (held * kLog2e);
+        const auto reduced = (held - whole * kLn2High) - whole * kLn2Low;
         return timesPowerOfTwo (expOfReduced (reduced), whole);
     }
 
@@ -95,9 +110,7 @@ namespace fast
     inline float tanh (float x) noexcept
     {
         // Beyond +-9 tanh is 1 to within half a float step.
-        constexpr float kSaturation = 9.0f;
-        const auto clamped = std::min (std::max (x, -kSaturation), kSaturation);
-        const auto e = exp (2.0f * clamped);
+        const auto e = exp (2.0f * clamp (x, -9.0f, 9.0f));
         return (e - 1.0f) / (e + 1.0f);
     }
 
@@ -122,7 +135,7 @@ namespace fast
     {
         // sin x = sign(x) sin(min(|x|, pi - |x|)) folds the argument into [-pi/2, pi/2].
         const auto magnitude = std::abs (x);
-        const auto a = std::min (magnitude, kPi - magnitude);
+        const auto a = min (magnitude, kPi - magnitude);
         const auto a2 = a * a;
 
         // Taylor series to the 11th power: 6e-8 at pi / 2.
@@ -145,7 +158,7 @@ namespace fast
     inline float pow (float x, float y) noexcept
     {
         constexpr float kSmallestNormal = 1.17549435e-38f;
-        return x >= kSmallestNormal ? exp2 (y * log2 (x)) : 0.0f;
+        return select (x >= kSmallestNormal, exp2 (y * log2 (x)), 0.0f);
     }
 
     /** The level convention: 20 log10 of a gain, -100 dB for 0.00001 and below. */
@@ -154,7 +167,7 @@ namespace fast
         constexpr float kFloorDb = -100.0f;
         constexpr float kFloorGain = 1.0e-5f;
         constexpr float kDecibelsPerOctave = 6.0205999132796239f; // 20 log10 2
-        return std::max (kFloorDb, kDecibelsPerOctave * log2 (std::max (gain, kFloorGain)));
+        return max (kFloorDb, kDecibelsPerOctave * log2 (max (gain, kFloorGain)));
     }
 
     /** The level convention: 10^(dB / 20), exactly 0 at -100 dB and below. */
@@ -162,7 +175,7 @@ namespace fast
     {
         constexpr float kFloorDb = -100.0f;
         constexpr float kNepersPerDecibel = 0.11512925464970229f; // ln(10) / 20
-        return decibels > kFloorDb ? exp (decibels * kNepersPerDecibel) : 0.0f;
+        return select (decibels > kFloorDb, exp (decibels * kNepersPerDecibel), 0.0f);
     }
 } // namespace fast
 

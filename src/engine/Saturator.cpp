@@ -35,7 +35,7 @@ namespace
 
     constexpr auto kHalfPi = juce::MathConstants<float>::halfPi;
 
-    // The shaping loop works through the block in pieces small enough for the stack.
+    // The shaping works through the block in pieces whose drive gains fit on the stack.
     constexpr size_t kChunkSamples = 64;
 
     float fadeProgress (float value, float start, float end) noexcept
@@ -52,23 +52,25 @@ namespace
     // the offset comes from the same tanh, so silence stays exactly silent.
     const float kWarmOffset = fast::tanh (kWarmBias);
 
+    // The curves are forced inline: a call per sample would keep the shaping loop scalar.
+
     /** Biased tanh, shifted to pass through 0: soft, with even harmonics. */
-    float warmCurve (float h) noexcept
+    forcedinline float warmCurve (float h) noexcept
     {
         return fast::tanh (h + kWarmBias) - kWarmOffset;
     }
 
     /** Asymmetric exponential clip blended with a hard clip. */
-    float clipCurve (float h) noexcept
+    forcedinline float clipCurve (float h) noexcept
     {
         const auto positive = h > 0.0f;
-        const auto decay = fast::exp (positive ? -h : kClipNegativeRate * h);
-        const auto softClipped = positive ? 1.0f - decay : -kClipNegativeScale * (1.0f - decay);
-        return kSoftClipShare * softClipped + kHardClipShare * std::min (std::max (h, -1.0f), 1.0f);
+        const auto decay = fast::exp (fast::select (positive, -h, kClipNegativeRate * h));
+        const auto softClipped = fast::select (positive, 1.0f - decay, -kClipNegativeScale * (1.0f - decay));
+        return kSoftClipShare * softClipped + kHardClipShare * fast::clamp (h, -1.0f, 1.0f);
     }
 
     /** A sine folded over a tanh-limited argument, partly rectified. */
-    float foldCurve (float h) noexcept
+    forcedinline float foldCurve (float h) noexcept
     {
         const auto folded = fast::sin (kFoldSpan * fast::tanh (h / kFoldSpan) * kHalfPi);
         return kFoldShare * folded + kRectifiedFoldShare * std::abs (folded);
@@ -77,60 +79,81 @@ namespace
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     // One loop per combination of active curves: a curve whose weight is 0 costs nothing and
-    // the per-sample loop carries no test of the block's weights. Each chunk is driven (the
-    // ramp steps serially), shaped (independent samples, vectorised) and DC-blocked (serial).
+    // the per-sample loop, whose samples are independent, carries no test and runs on vector
+    // instructions.
     template <bool useWarm, bool useClip, bool useFold>
-    void shapeChannel (float* samples, size_t numSamples, Ramp drive, Saturator::CurveWeights weights,
-                       float& previousInput, float& previousOutput, float dcBlockerCoefficient) noexcept
+    void shapeChunk (float* samples, const float* driveGains, size_t length, Saturator::CurveWeights weights) noexcept
     {
-        auto lastInput = previousInput;
-        auto lastOutput = previousOutput;
-        std::array<float, kChunkSamples> shaped;
-
-        for (size_t start = 0; start < numSamples; start += kChunkSamples)
+        for (size_t i = 0; i < length; ++i)
         {
-            auto* chunk = samples + start;
-            const auto length = std::min (kChunkSamples, numSamples - start);
-
-            for (size_t i = 0; i < length; ++i)
-                shaped[i] = drive.getNextValue() * chunk[i];
-
-            for (size_t i = 0; i < length; ++i)
-            {
-                const auto h = shaped[i];
-                auto y = 0.0f;
-                if constexpr (useWarm) y += weights.a * warmCurve (h);
-                if constexpr (useClip) y += weights.b * clipCurve (h);
-                if constexpr (useFold) y += weights.c * foldCurve (h);
-                shaped[i] = y;
-            }
-
-            for (size_t i = 0; i < length; ++i)
-            {
-                const auto blocked = shaped[i] - lastInput + dcBlockerCoefficient * lastOutput;
-                lastInput = shaped[i];
-                lastOutput = blocked;
-                chunk[i] = blocked;
-            }
+            const auto h = driveGains[i] * samples[i];
+            auto y = 0.0f;
+            if constexpr (useWarm) y += weights.a * warmCurve (h);
+            if constexpr (useClip) y += weights.b * clipCurve (h);
+            if constexpr (useFold) y += weights.c * foldCurve (h);
+            samples[i] = y;
         }
-
-        previousInput = lastInput;
-        previousOutput = lastOutput;
     }
 
-    using ChannelShaper = void (*) (float*, size_t, Ramp, Saturator::CurveWeights, float&, float&, float) noexcept;
+    using ChunkShaper = void (*) (float*, const float*, size_t, Saturator::CurveWeights) noexcept;
 
-    ChannelShaper shaperFor (const Saturator::CurveWeights& weights) noexcept
+    ChunkShaper shaperFor (const Saturator::CurveWeights& weights) noexcept
     {
-        static constexpr std::array<ChannelShaper, 8> shapers {
-            shapeChannel<false, false, false>, shapeChannel<true, false, false>,
-            shapeChannel<false, true, false>,  shapeChannel<true, true, false>,
-            shapeChannel<false, false, true>,  shapeChannel<true, false, true>,
-            shapeChannel<false, true, true>,   shapeChannel<true, true, true>
+        static constexpr std::array<ChunkShaper, 8> shapers {
+            shapeChunk<false, false, false>, shapeChunk<true, false, false>,
+            shapeChunk<false, true, false>,  shapeChunk<true, true, false>,
+            shapeChunk<false, false, true>,  shapeChunk<true, false, true>,
+            shapeChunk<false, true, true>,   shapeChunk<true, true, true>
         };
 
         const auto index = (weights.a > 0.0f ? 1u : 0u) | (weights.b > 0.0f ? 2u : 0u) | (weights.c > 0.0f ? 4u : 0u);
         return shapers[index];
+    }
+
+    /** Drives, shapes and DC-blocks N channels (one, or a stereo pair) with one walk of the drive
+        ramp. The DC blockers run side by side: each waits on its own previous output, and two
+        independent recursions overlap in the processor where one alone would stall. */
+    template <size_t N, typename DcBlockerState>
+    void shapeChannels (const std::array<float*, N>& channels, const std::array<DcBlockerState*, N>& dcBlockers,
+                        size_t numSamples, Ramp drive, ChunkShaper shape, Saturator::CurveWeights weights,
+                        float dcBlockerCoefficient) noexcept
+    {
+        std::array<float, N> lastInputs, lastOutputs;
+        for (size_t k = 0; k < N; ++k)
+        {
+            lastInputs[k] = dcBlockers[k]->previousInput;
+            lastOutputs[k] = dcBlockers[k]->previousOutput;
+        }
+
+        std::array<float, kChunkSamples> driveGains;
+        for (size_t start = 0; start < numSamples; start += kChunkSamples)
+        {
+            const auto length = std::min (kChunkSamples, numSamples - start);
+
+            for (size_t i = 0; i < length; ++i)
+                driveGains[i] = drive.getNextValue();
+
+            for (auto* channel : channels)
+                shape (channel + start, driveGains.data(), length, weights);
+
+            for (size_t i = start; i < start + length; ++i)
+            {
+                for (size_t k = 0; k < N; ++k)
+                {
+                    const auto shaped = channels[k][i];
+                    const auto blocked = shaped - lastInputs[k] + dcBlockerCoefficient * lastOutputs[k];
+                    lastInputs[k] = shaped;
+                    lastOutputs[k] = blocked;
+                    channels[k][i] = blocked;
+                }
+            }
+        }
+
+        for (size_t k = 0; k < N; ++k)
+        {
+            dcBlockers[k]->previousInput = lastInputs[k];
+            dcBlockers[k]->previousOutput = lastOutputs[k];
+        }
     }
 
     float driveGain (float amount) noexcept
@@ -199,11 +222,19 @@ void Saturator::process (juce::dsp::AudioBlock<float> oversampledBlock)
     const auto weights = curveWeights (zovazRamp.getCurrentValue());
     const auto shape = shaperFor (weights);
 
-    // Each channel walks its own copy of the drive ramp, so all channels see the same drive
-    // sequence; the ramps themselves then step over the whole block.
-    for (size_t channel = 0; channel < numChannels; ++channel)
-        shape (oversampledBlock.getChannelPointer (channel), numSamples, driveRamp, weights,
-               dcBlockers[channel].previousInput, dcBlockers[channel].previousOutput, dcBlockerCoefficient);
+    // Each pair of channels walks its own copy of the drive ramp, so all channels see the same
+    // drive sequence; the ramps themselves then step over the whole block.
+    for (size_t first = 0; first < numChannels; first += 2)
+    {
+        auto* firstChannel = oversampledBlock.getChannelPointer (first);
+        if (first + 1 < numChannels)
+            shapeChannels<2, DcBlockerState> ({ firstChannel, oversampledBlock.getChannelPointer (first + 1) },
+                                              { &dcBlockers[first], &dcBlockers[first + 1] },
+                                              numSamples, driveRamp, shape, weights, dcBlockerCoefficient);
+        else
+            shapeChannels<1, DcBlockerState> ({ firstChannel }, { &dcBlockers[first] },
+                                              numSamples, driveRamp, shape, weights, dcBlockerCoefficient);
+    }
 
     driveRamp.skip ((int) numSamples);
     zovazRamp.skip ((int) numSamples);

@@ -374,17 +374,31 @@ void SignalChain::decodeDrivePlacement (juce::AudioBuffer<float>& buffer, int pl
 
 void SignalChain::mixDryAndWet (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
+    auto* const* wet = buffer.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+    const auto mix = [] (float dryAmount, float wetAmount, float gain, float drySample, float wetSample)
+    {
+        return gain * (dryAmount * drySample + wetAmount * wetSample);
+    };
+
+    // Settled ramps give every sample the same amounts: each channel is then one vector loop.
+    if (! mixRamp.isSmoothing() && ! outputRamp.isSmoothing())
+    {
+        const auto wetAmount = mixRamp.getTargetValue();
+        const auto gain = outputRamp.getTargetValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                wet[ch][i] = mix (1.0f - wetAmount, wetAmount, gain, dry[ch][i], wet[ch][i]);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto wetAmount = mixRamp.getNextValue();
         const auto gain = outputRamp.getNextValue();
 
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* out = buffer.getWritePointer (ch);
-            const auto dry = dryBuffer.getReadPointer (ch)[i];
-            out[i] = gain * ((1.0f - wetAmount) * dry + wetAmount * out[i]);
-        }
+            wet[ch][i] = mix (1.0f - wetAmount, wetAmount, gain, dry[ch][i], wet[ch][i]);
     }
 }
 

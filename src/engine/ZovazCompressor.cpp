@@ -150,13 +150,9 @@ float ZovazCompressor::targetChangeDb (float levelDb) const noexcept
     const auto slope = 1.0f / ratio - 1.0f;
     const auto halfKnee = 0.5f * kKneeWidthDb;
 
-    if (over <= -halfKnee)
-        return 0.0f;
-    if (over >= halfKnee)
-        return slope * over;
-
     const auto intoKnee = over + halfKnee;
-    return slope * intoKnee * intoKnee / (2.0f * kKneeWidthDb);
+    const auto inKnee = slope * intoKnee * intoKnee / (2.0f * kKneeWidthDb);
+    return fast::select (over <= -halfKnee, 0.0f, fast::select (over >= halfKnee, slope * over, inKnee));
 }
 
 } // namespace cindral

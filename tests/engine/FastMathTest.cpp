@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace cindral
 {
@@ -64,6 +67,25 @@ TEST (FastMath, CurvesStayWithinOneMillionthOfTheExactFunctions)
 
     for (const auto& c : cases)
         EXPECT_LE (largestError (c.fast, c.exact, c.from, c.to, c.relative), kTolerance) << c.name;
+}
+
+TEST (FastMath, ChoosesExactlyAsTheStandardLibraryDoes)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] { -2.0f, -0.0f, 0.0f, 1.0e-30f, 3.5f, std::numeric_limits<float>::infinity(), nan };
+
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    for (const auto a : values)
+        for (const auto b : values)
+        {
+            EXPECT_TRUE (sameBits (fast::min (a, b), std::min (a, b))) << a << ", " << b;
+            EXPECT_TRUE (sameBits (fast::max (a, b), std::max (a, b))) << a << ", " << b;
+            EXPECT_TRUE (sameBits (fast::select (a < b, a, b), a < b ? a : b)) << a << ", " << b;
+        }
+
+    EXPECT_EQ (fast::clamp (5.0f, -1.0f, 1.0f), 1.0f);
+    EXPECT_EQ (fast::clamp (-5.0f, -1.0f, 1.0f), -1.0f);
+    EXPECT_EQ (fast::clamp (0.25f, -1.0f, 1.0f), 0.25f);
 }
 
 TEST (FastMath, HitsTheExactValuesThatKeepSilenceSilent)
