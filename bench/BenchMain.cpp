@@ -111,8 +111,6 @@ namespace
                                         : run.GetAdjustedRealTime();
                 const auto known = best.find (name);
                 best[name] = known == best.end() ? figure : std::min (known->second, figure);
-                if (isEngineCase && known == best.end())
-                    order.push_back (name);
             }
         }
 
@@ -122,8 +120,9 @@ namespace
 
             std::printf ("\nBudget at 48 kHz stereo, 512-sample blocks (best repetition, CPU time)\n");
             std::printf ("%-16s %10s %14s\n", "case", "ns/frame", "% of one core");
-            for (const auto& name : order)
-                std::printf ("%-16s %10.1f %14.3f\n", name.c_str(), best[name], corePercent (best[name]));
+            for (const auto& name : engineCaseNames())
+                if (const auto nanoseconds = figure (name))
+                    std::printf ("%-16s %10.1f %14.3f\n", name.c_str(), *nanoseconds, corePercent (*nanoseconds));
 
             std::printf ("\n%-34s %8s %12s\n", "figure", "measured", "target");
             printRatio ("default/4x over floor/4x", "default/4x", "floor/4x", kDefaultOverFloorTarget);
@@ -158,7 +157,6 @@ namespace
         }
 
         std::map<std::string, double> best;
-        std::vector<std::string> order;
     };
 }
 

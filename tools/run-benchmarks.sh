@@ -2,7 +2,7 @@
 # Builds and runs the engine benchmarks (48 kHz stereo, 512-sample blocks) against the floor the
 # design cannot avoid, and prints the budget ratios taken from the same run.
 #
-#     tools/run-benchmarks.sh [google-benchmark flags]   timed suite (best of 3 repetitions)
+#     tools/run-benchmarks.sh [google-benchmark flags]   timed suite (best of 5 interleaved repetitions)
 #     tools/run-benchmarks.sh --instructions [CASE...]    instructions per frame under callgrind
 #
 # Times on a shared machine are noisy; instruction counts repeat exactly, so decisions about
@@ -24,7 +24,8 @@ trap 'rm -rf "$scratch_home"' EXIT
 export HOME=$scratch_home XDG_CONFIG_HOME=$scratch_home/.config
 
 if [ "${1:-}" != "--instructions" ]; then
-    "$bench_dir/cindral_bench" --benchmark_repetitions=3 "$@"
+    # Repetitions interleaved at random, so a burst of load on the shared cores hits every case alike.
+    "$bench_dir/cindral_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
     exit
 fi
 

@@ -25,6 +25,9 @@ namespace
     constexpr float kMinCrossfadeNorm = 1.0e-6f;
     constexpr float kDriftRateHz = 0.6f;
 
+    // The sweep is worked out a chunk at a time, small enough for the stack.
+    constexpr int kChunkSamples = 64;
+
     /** Wraps into 0..1; a tiny negative value would otherwise round up to exactly 1. */
     float wrapPhase (float x) noexcept
     {
@@ -32,6 +35,11 @@ namespace
         return wrapped < 1.0f ? wrapped : 0.0f;
     }
 }
+
+struct PitchShifter::SweepChunk
+{
+    std::array<float, kChunkSamples> wet, phase, delay1, delay2, gain1, gain2;
+};
 
 const PitchShifter::Character& PitchShifter::characterFor (int modeIndex) noexcept
 {
@@ -132,19 +140,23 @@ void PitchShifter::process (juce::dsp::AudioBlock<float> block)
         for (int ch = 0; ch < numChannels; ++ch)
             record (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples);
     }
-    else
+    else if (numChannels > 0)
     {
-        // Every channel replays the sweep from the same start so that the channels stay in lockstep.
-        const Sweep start { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
-        auto reached = start;
-        for (int ch = 0; ch < numChannels; ++ch)
+        // The sweep is worked out once per chunk and every channel reads its taps from it, so
+        // the channels stay in lockstep.
+        Sweep sweep { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
+        SweepChunk chunk;
+        for (int start = 0; start < numSamples; start += kChunkSamples)
         {
-            reached = start;
-            processChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples,
-                            reached, character, grain);
+            const auto length = juce::jmin (kChunkSamples, numSamples - start);
+            advanceSweep (sweep, chunk, length, character, grain);
+            crossfade (chunk, length, character, grain);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                shiftChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch) + start, chunk, length, character);
         }
-        phase = reached.phase;
-        wowPhase = reached.wowPhase;
+        phase = sweep.phase;
+        wowPhase = sweep.wowPhase;
     }
 
     engageRamp.skip (numSamples);
@@ -168,45 +180,80 @@ void PitchShifter::record (Channel& channel, const float* samples, int numSample
     }
 }
 
-void PitchShifter::processChannel (Channel& channel, float* samples, int numSamples, Sweep& sweep,
-                                   const Character& character, float grain) const noexcept
+void PitchShifter::advanceSweep (Sweep& sweep, SweepChunk& chunk, int length, const Character& character,
+                                 float grain) const noexcept
 {
-    const auto maxDelay = (float) (bufferSize - 2);
     const auto wowIncrement = (float) (kDriftRateHz / sampleRate);
     const auto isTape = character.smoothing > 0.0f;
-    const auto hardensCrossfade = character.crossfadeExponent < 1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < length; ++i)
+    {
+        const auto engage = sweep.engage.getNextValue();
+        const auto blend = sweep.blend.getNextValue();
+        auto r = sweep.ratio.getNextValue();
+        chunk.wet[(size_t) i] = engage * blend;
+
+        // An idle sample moves nothing: its phase is never read.
+        if (chunk.wet[(size_t) i] != 0.0f)
+        {
+            r *= 1.0f + character.driftDepth * std::sin (juce::MathConstants<float>::twoPi * sweep.wowPhase);
+            sweep.phase = wrapPhase (sweep.phase - (r - 1.0f) / grain);
+
+            if (isTape)
+                sweep.wowPhase = wrapPhase (sweep.wowPhase + wowIncrement);
+        }
+        chunk.phase[(size_t) i] = sweep.phase;
+    }
+}
+
+void PitchShifter::crossfade (SweepChunk& chunk, int length, const Character& character, float grain) const noexcept
+{
+    const auto maxDelay = (float) (bufferSize - 2);
+
+    for (size_t i = 0; i < (size_t) length; ++i)
+    {
+        const auto p = chunk.phase[i];
+        const auto otherPhase = fast::select (p >= 0.5f, p - 0.5f, p + 0.5f);
+        chunk.delay1[i] = fast::clamp (p * grain, 0.0f, maxDelay);
+        chunk.delay2[i] = fast::clamp (otherPhase * grain, 0.0f, maxDelay);
+        chunk.gain1[i] = fast::max (0.0f, fast::sin (fast::kPi * p));
+        chunk.gain2[i] = std::abs (fast::cos (fast::kPi * p));
+    }
+
+    const auto exponent = character.crossfadeExponent;
+    if (exponent >= 1.0f)
+        return;
+
+    for (size_t i = 0; i < (size_t) length; ++i)
+    {
+        chunk.gain1[i] = fast::pow (chunk.gain1[i], exponent);
+        chunk.gain2[i] = fast::pow (chunk.gain2[i], exponent);
+    }
+
+    // Apart from the powers: std::sqrt may set errno, which keeps its loop scalar.
+    for (size_t i = 0; i < (size_t) length; ++i)
+    {
+        const auto norm = fast::max (std::sqrt (chunk.gain1[i] * chunk.gain1[i] + chunk.gain2[i] * chunk.gain2[i]),
+                                     kMinCrossfadeNorm);
+        chunk.gain1[i] /= norm;
+        chunk.gain2[i] /= norm;
+    }
+}
+
+void PitchShifter::shiftChannel (Channel& channel, float* samples, const SweepChunk& chunk, int length,
+                                 const Character& character) const noexcept
+{
+    const auto isTape = character.smoothing > 0.0f;
+
+    for (size_t i = 0; i < (size_t) length; ++i)
     {
         const auto x = samples[i];
         channel.buffer[(size_t) channel.writeIndex] = x;
 
-        const auto engage = sweep.engage.getNextValue();
-        const auto blend = sweep.blend.getNextValue();
-        auto r = sweep.ratio.getNextValue();
-        const auto wet = engage * blend;
-
+        const auto wet = chunk.wet[i];
         if (wet != 0.0f)
         {
-            r *= 1.0f + character.driftDepth * std::sin (juce::MathConstants<float>::twoPi * sweep.wowPhase);
-            sweep.phase = wrapPhase (sweep.phase - (r - 1.0f) / grain);
-            const auto otherPhase = sweep.phase >= 0.5f ? sweep.phase - 0.5f : sweep.phase + 0.5f;
-
-            const auto tap1 = readTap (channel, juce::jlimit (0.0f, maxDelay, sweep.phase * grain));
-            const auto tap2 = readTap (channel, juce::jlimit (0.0f, maxDelay, otherPhase * grain));
-
-            auto gain1 = juce::jmax (0.0f, fast::sin (fast::kPi * sweep.phase));
-            auto gain2 = std::abs (fast::cos (fast::kPi * sweep.phase));
-            if (hardensCrossfade)
-            {
-                gain1 = fast::pow (gain1, character.crossfadeExponent);
-                gain2 = fast::pow (gain2, character.crossfadeExponent);
-                const auto norm = juce::jmax (std::sqrt (gain1 * gain1 + gain2 * gain2), kMinCrossfadeNorm);
-                gain1 /= norm;
-                gain2 /= norm;
-            }
-
-            auto y = gain2 * tap2 + gain1 * tap1;
+            auto y = chunk.gain2[i] * readTap (channel, chunk.delay2[i]) + chunk.gain1[i] * readTap (channel, chunk.delay1[i]);
             if (isTape)
             {
                 y = channel.tapeState + character.smoothing * (y - channel.tapeState);
@@ -222,9 +269,6 @@ void PitchShifter::processChannel (Channel& channel, float* samples, int numSamp
             }
 
             samples[i] = x + wet * (y * channel.levelGain - x);
-
-            if (isTape)
-                sweep.wowPhase = wrapPhase (sweep.wowPhase + wowIncrement);
         }
 
         channel.writeIndex = (channel.writeIndex + 1) & mask;

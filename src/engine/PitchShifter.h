@@ -73,8 +73,19 @@ private:
     /** Writes the block into the channel's buffer only, as an idle stage does. */
     void record (Channel& channel, const float* samples, int numSamples) const noexcept;
 
-    void processChannel (Channel& channel, float* samples, int numSamples, Sweep& sweep,
-                         const Character& character, float grain) const noexcept;
+    /** The grain sweep over a chunk of samples, the same for every channel. */
+    struct SweepChunk;
+
+    /** Steps the ramps, the drift and the grain phase over a chunk, one sample after another. */
+    void advanceSweep (Sweep& sweep, SweepChunk& chunk, int length, const Character& character, float grain) const noexcept;
+
+    /** Tap delays and crossfade gains from the chunk's phases; the samples are independent. */
+    void crossfade (SweepChunk& chunk, int length, const Character& character, float grain) const noexcept;
+
+    /** Writes a channel's chunk into its buffer and replaces it with the blend of the two taps. */
+    void shiftChannel (Channel& channel, float* samples, const SweepChunk& chunk, int length,
+                       const Character& character) const noexcept;
+
     float readTap (const Channel& channel, float delay) const noexcept;
 
     std::vector<Channel> channels;
