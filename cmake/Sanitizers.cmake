@@ -14,7 +14,9 @@ if(CINDRAL_SANITIZERS STREQUAL "address")
         set(CINDRAL_BUILD_FUZZERS ON)
         set(cindral_sanitize -fsanitize=address,undefined,fuzzer-no-link)
     endif()
-    add_compile_options(${cindral_sanitize} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # Undefined behaviour stays recoverable so that a run can suppress what lies in JUCE itself
+    # (tests/fuzz/ubsan.supp) and stop on everything else (UBSAN_OPTIONS=halt_on_error=1).
+    add_compile_options(${cindral_sanitize} -fno-omit-frame-pointer)
     add_link_options(${cindral_sanitize})
 elseif(CINDRAL_SANITIZERS STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

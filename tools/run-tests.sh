@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the plug-in and the tests, and runs every test through CTest.
+# Installs what is missing, builds the plug-in and the tests, runs every test through CTest, then
+# the sanitizer and fuzzing runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 
 # The Windows VST3, cross-built with mingw-w64 and tested under Wine (build/windows-test).
 bash tools/test-windows.sh
+
+# ThreadSanitizer over the threaded tests and a few seconds of each fuzzer (build/tsan, build/asan).
+bash tools/run-sanitizers.sh 5
