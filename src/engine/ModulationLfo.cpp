@@ -1,5 +1,7 @@
 #include "engine/ModulationLfo.h"
 
+#include "engine/FastMath.h"
+
 #include <array>
 #include <cmath>
 
@@ -63,8 +65,8 @@ namespace
     PanGains constantPowerGains (float pan) noexcept
     {
         const auto angle = juce::MathConstants<float>::halfPi * (0.5f + 0.5f * pan);
-        return { juce::MathConstants<float>::sqrt2 * std::cos (angle),
-                 juce::MathConstants<float>::sqrt2 * std::sin (angle) };
+        return { juce::MathConstants<float>::sqrt2 * fast::cos (angle),
+                 juce::MathConstants<float>::sqrt2 * fast::sin (angle) };
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/HighPassDesign.h"
 
+#include <array>
+
 namespace cindral
 {
 
@@ -13,6 +15,7 @@ namespace
     constexpr float kMaxWidth = 2.0f;
     constexpr float kSignalPower = 1.0e-8f;
     constexpr float kSignalMagnitude = 1.0e-12f;
+    constexpr size_t kChunkSamples = 128;
 
     float smoothingCoefficient (double seconds, double sampleRate) noexcept
     {
@@ -83,16 +86,33 @@ void StereoStage::process (juce::dsp::AudioBlock<float> block)
 
 void StereoStage::applyWidth (float* left, float* right, size_t numSamples) noexcept
 {
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        auto side = 0.5f * (left[i] - right[i]);
-        if (bassMonoOn)
-            side = sideHighPass.processSample (side);
+    // The side signal is high-passed a chunk at a time through the filter's block processing,
+    // which also sets its state values within 1e-8 of zero to zero at the end of each chunk.
+    std::array<float, kChunkSamples> side;
+    float* sideChannels[] { side.data() };
 
-        const auto width = widthRamp.getNextValue();
-        const auto mid = 0.5f * (left[i] + right[i]);
-        left[i] = mid + width * side;
-        right[i] = mid - width * side;
+    for (size_t start = 0; start < numSamples; start += kChunkSamples)
+    {
+        const auto length = juce::jmin (kChunkSamples, numSamples - start);
+        auto* l = left + start;
+        auto* r = right + start;
+
+        for (size_t i = 0; i < length; ++i)
+            side[i] = 0.5f * (l[i] - r[i]);
+
+        if (bassMonoOn)
+        {
+            juce::dsp::AudioBlock<float> sideBlock (sideChannels, 1, length);
+            sideHighPass.process (juce::dsp::ProcessContextReplacing<float> (sideBlock));
+        }
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto width = widthRamp.getNextValue();
+            const auto mid = 0.5f * (l[i] + r[i]);
+            l[i] = mid + width * side[i];
+            r[i] = mid - width * side[i];
+        }
     }
 }
 
