@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -71,6 +72,17 @@ namespace
             processor.prepareToPlay (kSampleRate, kBlockSize);
     }
 
+    /** The first processor in a process also builds what every instance shares (the factory
+        bank, the update check's state): what a host scanning plug-ins waits for. */
+    double firstInstanceMilliseconds()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            CindralProcessor processor;
+        }
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    }
+
     void registerBenchmarks()
     {
         for (const auto& name : engineCaseNames())
@@ -85,7 +97,11 @@ namespace
     class BudgetReporter : public benchmark::ConsoleReporter
     {
     public:
-        BudgetReporter() : ConsoleReporter (isatty (fileno (stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
+        explicit BudgetReporter (double firstInstanceMs)
+            : ConsoleReporter (isatty (fileno (stdout)) != 0 ? OO_ColorTabular : OO_Tabular),
+              firstInstanceMilliseconds (firstInstanceMs)
+        {
+        }
 
         void ReportRuns (const std::vector<Run>& runs) override
         {
@@ -127,10 +143,11 @@ namespace
             std::printf ("\n%-34s %8s %12s\n", "figure", "measured", "target");
             printRatio ("default/4x over floor/4x", "default/4x", "floor/4x", kDefaultOverFloorTarget);
             if (const auto everything = figure ("everything/8x"))
-                printFigure ("everything/8x % of one core", corePercent (*everything), "<=", kEverythingCorePercentTarget);
+                printFigure ("everything/8x % of one core", corePercent (*everything), kEverythingCorePercentTarget, true);
             printRatio ("silence/4x over default/4x", "silence/4x", "default/4x", kSilenceOverDefaultTarget);
+            printFigure ("first instance in the process (ms)", firstInstanceMilliseconds, kInstantiationMillisecondsTarget, false);
             if (const auto milliseconds = figure ("instantiate"))
-                printFigure ("instantiate (ms)", *milliseconds, "<", kInstantiationMillisecondsTarget);
+                printFigure ("instantiate (ms)", *milliseconds, kInstantiationMillisecondsTarget, false);
             if (const auto milliseconds = figure ("prepareToPlay"))
                 std::printf ("%-34s %8.2f\n", "prepareToPlay at 48 kHz (ms)", *milliseconds);
         }
@@ -147,16 +164,18 @@ namespace
             const auto top = figure (numerator);
             const auto bottom = figure (denominator);
             if (top && bottom && *bottom > 0.0)
-                printFigure (label, *top / *bottom, "<=", target);
+                printFigure (label, *top / *bottom, target, true);
         }
 
-        static void printFigure (const char* label, double measured, const char* relation, double target)
+        static void printFigure (const char* label, double measured, double target, bool targetIncluded)
         {
-            const auto met = relation[1] == '=' ? measured <= target : measured < target;
-            std::printf ("%-34s %8.3f %6s %5.2f  %s\n", label, measured, relation, target, met ? "met" : "MISSED");
+            const auto met = targetIncluded ? measured <= target : measured < target;
+            std::printf ("%-34s %8.3f %6s %5.2f  %s\n", label, measured, targetIncluded ? "<=" : "<", target,
+                         met ? "met" : "MISSED");
         }
 
         std::map<std::string, double> best;
+        double firstInstanceMilliseconds;
     };
 }
 
@@ -171,7 +190,7 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    cindral::bench::BudgetReporter reporter;
+    cindral::bench::BudgetReporter reporter (cindral::bench::firstInstanceMilliseconds());
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;
