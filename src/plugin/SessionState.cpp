@@ -46,8 +46,15 @@ namespace
             if (! child.hasType (kParameterType) || ! child.hasProperty (kValueProperty))
                 continue;
 
+            // Rebuilt rather than edited: an attribute written twice in the XML stays twice in
+            // the tree, and only its first copy would be settled.
             if (auto* parameter = parameters.getParameter (child[kIdProperty].toString()))
-                child.setProperty (kValueProperty, legalPlainValue (*parameter, child[kValueProperty]), nullptr);
+            {
+                const auto value = legalPlainValue (*parameter, child[kValueProperty]);
+                child.removeAllProperties (nullptr);
+                child.setProperty (kIdProperty, parameter->paramID, nullptr);
+                child.setProperty (kValueProperty, value, nullptr);
+            }
         }
 
         return copy;
