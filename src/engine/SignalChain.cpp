@@ -297,13 +297,15 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
 
 void SignalChain::delayDryPath (int numChannels, int numSamples) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
+    // Channels side by side: each channel's delay line carries its own recursion (the Thiran
+    // state), and independent ones overlap in the processor where one alone would stall.
+    auto* const* dry = dryBuffer.getArrayOfWritePointers();
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto* data = dryBuffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            dryDelay.pushSample (ch, data[i]);
-            data[i] = dryDelay.popSample (ch);
+            dryDelay.pushSample (ch, dry[ch][i]);
+            dry[ch][i] = dryDelay.popSample (ch);
         }
     }
 }
