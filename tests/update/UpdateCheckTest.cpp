@@ -82,6 +82,17 @@ private:
         const auto response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                             + std::to_string (bodyBytes.size()) + "\r\nConnection: close\r\n\r\n" + bodyBytes;
         sendAll (client, response);
+        waitForClientToClose (client);
+    }
+
+    /** Closing first, with the client still receiving, makes libcurl report a failed transfer
+        now and then; a real server lets the client finish. */
+    static void waitForClientToClose (juce::StreamingSocket& client)
+    {
+        char discard[256];
+        while (client.waitUntilReady (true, 2000) == 1 && client.read (discard, (int) sizeof (discard), false) > 0)
+        {
+        }
     }
 
     /** Sends in a loop (one send may take only part), and without SIGPIPE when the client has
