@@ -1,5 +1,7 @@
 #include "plugin/SessionState.h"
 
+#include "plugin/XmlText.h"
+
 #include <cmath>
 
 namespace cindral
@@ -85,6 +87,15 @@ namespace
         return false;
     }
 
+    /** The text follows the binary wrapper's magic number and length. */
+    bool holdsUnreadableXml (const void* data, int sizeInBytes)
+    {
+        constexpr int kWrapperHeaderBytes = 8;
+        return sizeInBytes > kWrapperHeaderBytes
+            && holdsInnerProcessingInstruction (static_cast<const char*> (data) + kWrapperHeaderBytes,
+                                                (size_t) (sizeInBytes - kWrapperHeaderBytes));
+    }
+
     std::unique_ptr<juce::XmlElement> createXml (const SessionState& state)
     {
         juce::ValueTree session { kSessionType };
@@ -154,7 +165,7 @@ void SessionState::writeTo (juce::MemoryBlock& destData) const
 std::optional<SessionState> SessionState::readFrom (const void* data, int sizeInBytes,
                                                     const juce::AudioProcessorValueTreeState& parameters)
 {
-    if (data == nullptr || hasTooManyElements (data, sizeInBytes))
+    if (data == nullptr || hasTooManyElements (data, sizeInBytes) || holdsUnreadableXml (data, sizeInBytes))
         return std::nullopt;
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

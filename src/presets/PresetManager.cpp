@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/Parameters.h"
+#include "plugin/XmlText.h"
 #include "presets/Randomizer.h"
 
 #include <array>
@@ -177,7 +178,11 @@ bool PresetManager::loadUserPreset (const juce::String& name)
 
     // Parsed from the text rather than the file: given the file, the parser would follow a
     // document type declaration to any other file and read it whole.
-    const auto xml = juce::parseXML (file.loadFileAsString());
+    const auto text = file.loadFileAsString();
+    if (holdsInnerProcessingInstruction (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+
+    const auto xml = juce::parseXML (text);
     if (xml == nullptr)
         return false;
 

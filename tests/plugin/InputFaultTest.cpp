@@ -92,5 +92,34 @@ INSTANTIATE_TEST_SUITE_P (Processor, InputFaults, ::testing::Values (
     Fault { "InfinityAtTheLastSample", kInf, -1, kBlock - 1, 1 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// JUCE's XML reader never returns from a processing instruction followed by text inside an
+// element; a project or preset holding one is refused instead of hanging the host.
+TEST (HostileXml, AProcessingInstructionInsideAnElementIsRefused)
+{
+    constexpr auto kXmlBinaryMagic = 0x21324356;
+    const juce::String hostile ("<CINDRAL><?x?>b<PARAM id=\"zovaz\" value=\"75\"/></CINDRAL>");
+
+    CindralProcessor processor;
+    test::setParameter (processor, "zovaz", 25.0f);
+    const auto zovaz = [&processor] { return processor.getParameterCache()[param::zovaz]->load(); };
+
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (kXmlBinaryMagic);
+        out.writeInt ((int) hostile.getNumBytesAsUTF8() + 1);
+        out << hostile;
+        out.writeByte (0);
+    }
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (zovaz(), 25.0f);
+
+    const auto preset = PresetManager::getPresetsFolder().getChildFile ("Hostile.cindral");
+    ASSERT_TRUE (preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + hostile));
+    EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Hostile"));
+    EXPECT_EQ (zovaz(), 25.0f);
+    preset.deleteFile();
+}
+
 } // namespace
 } // namespace cindral

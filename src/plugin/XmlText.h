@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+namespace cindral
+{
+
+/** JUCE 7.0.5's XML reader loops for ever when a processing instruction ("<?...?>") inside an
+    element is followed by text, so XML from a file or a host is refused when it holds one
+    anywhere but at its start, where the XML declaration stands. Reads the bytes up to the first
+    zero or numBytes. */
+inline bool holdsInnerProcessingInstruction (const char* text, size_t numBytes) noexcept
+{
+    size_t start = 0;
+    while (start < numBytes && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r'
+                                || text[start] == '\n' || (unsigned char) text[start] >= 0x80))
+        ++start;
+
+    for (auto i = start + 1; i + 1 < numBytes && text[i] != 0; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return true;
+
+    return false;
+}
+
+} // namespace cindral
