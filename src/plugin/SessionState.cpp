@@ -70,30 +70,17 @@ namespace
         return content.hasType (kParameterTreeType) ? withLegalValues (content, parameters) : juce::ValueTree();
     }
 
-    /** The framework's XML reader recurses once per nesting level, so a deeply nested block
-        would overflow the stack. Every element opens with a '<' that no '/' follows, so their
-        count bounds the depth; a session has about 120 elements. */
+    /** A session has about 120 elements. */
     constexpr int kMaxSessionElements = 1024;
-
-    bool hasTooManyElements (const void* data, int sizeInBytes)
-    {
-        const auto* text = static_cast<const char*> (data);
-        int openings = 0;
-
-        for (int i = 0; i + 1 < sizeInBytes; ++i)
-            if (text[i] == '<' && text[i + 1] != '/' && ++openings > kMaxSessionElements)
-                return true;
-
-        return false;
-    }
+    constexpr size_t kWrapperHeaderBytes = 8;
 
     /** The text follows the binary wrapper's magic number and length. */
     bool holdsUnreadableXml (const void* data, int sizeInBytes)
     {
-        constexpr int kWrapperHeaderBytes = 8;
-        return sizeInBytes > kWrapperHeaderBytes
-            && holdsInnerProcessingInstruction (static_cast<const char*> (data) + kWrapperHeaderBytes,
-                                                (size_t) (sizeInBytes - kWrapperHeaderBytes));
+        const auto numBytes = (size_t) juce::jmax (0, sizeInBytes);
+        return numBytes > kWrapperHeaderBytes
+            && ! isReadableXml (static_cast<const char*> (data) + kWrapperHeaderBytes,
+                                numBytes - kWrapperHeaderBytes, kMaxSessionElements);
     }
 
     std::unique_ptr<juce::XmlElement> createXml (const SessionState& state)
@@ -165,7 +152,7 @@ void SessionState::writeTo (juce::MemoryBlock& destData) const
 std::optional<SessionState> SessionState::readFrom (const void* data, int sizeInBytes,
                                                     const juce::AudioProcessorValueTreeState& parameters)
 {
-    if (data == nullptr || hasTooManyElements (data, sizeInBytes) || holdsUnreadableXml (data, sizeInBytes))
+    if (data == nullptr || holdsUnreadableXml (data, sizeInBytes))
         return std::nullopt;
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -23,4 +23,23 @@ inline bool holdsInnerProcessingInstruction (const char* text, size_t numBytes) 
     return false;
 }
 
+/** The same reader recurses once per nesting level, so deeply nested text would overflow the
+    stack. Every element opens with a '<' that no '/' follows, so their count bounds the depth. */
+inline bool holdsMoreElementsThan (int maxElements, const char* text, size_t numBytes) noexcept
+{
+    int openings = 0;
+
+    for (size_t i = 0; i + 1 < numBytes; ++i)
+        if (text[i] == '<' && text[i + 1] != '/' && ++openings > maxElements)
+            return true;
+
+    return false;
+}
+
+/** Whether JUCE's XML reader can be given the text: neither refusal above applies. */
+inline bool isReadableXml (const char* text, size_t numBytes, int maxElements) noexcept
+{
+    return ! holdsMoreElementsThan (maxElements, text, numBytes) && ! holdsInnerProcessingInstruction (text, numBytes);
+}
+
 } // namespace cindral

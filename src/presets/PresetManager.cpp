@@ -14,6 +14,9 @@ namespace
 {
     constexpr const char* kPresetExtension = ".cindral";
 
+    // A preset has about 40 elements.
+    constexpr int kMaxPresetElements = 512;
+
     // Path separators and the characters some file systems refuse in a file name.
     constexpr const char* kForbiddenNameCharacters = "/\\:*?\"<>|";
 
@@ -179,7 +182,7 @@ bool PresetManager::loadUserPreset (const juce::String& name)
     // Parsed from the text rather than the file: given the file, the parser would follow a
     // document type declaration to any other file and read it whole.
     const auto text = file.loadFileAsString();
-    if (holdsInnerProcessingInstruction (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (! isReadableXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), kMaxPresetElements))
         return false;
 
     const auto xml = juce::parseXML (text);

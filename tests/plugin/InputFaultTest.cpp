@@ -121,5 +121,15 @@ TEST (HostileXml, AProcessingInstructionInsideAnElementIsRefused)
     preset.deleteFile();
 }
 
+// The reader recurses once per level: a preset nested deeply enough would overflow the stack.
+TEST (HostileXml, ADeeplyNestedPresetIsRefused)
+{
+    CindralProcessor processor;
+    const auto preset = PresetManager::getPresetsFolder().getChildFile ("Deep.cindral");
+    ASSERT_TRUE (preset.replaceWithText (juce::String::repeatedString ("<CINDRAL>", 200000)));
+    EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Deep"));
+    preset.deleteFile();
+}
+
 } // namespace
 } // namespace cindral
