@@ -218,8 +218,8 @@ const std::vector<std::string>& engineCaseNames()
     static const auto names = []
     {
         std::vector<std::string> result;
-        for (const auto& spec : caseSpecs())
-            result.push_back (spec.name);
+        for (const auto& entry : caseSpecs())
+            result.push_back (entry.name);
         return result;
     }();
     return names;
@@ -227,9 +227,9 @@ const std::vector<std::string>& engineCaseNames()
 
 std::unique_ptr<EngineCase> makeEngineCase (const std::string& name)
 {
-    for (const auto& spec : caseSpecs())
-        if (spec.name == name)
-            return spec.make();
+    for (const auto& entry : caseSpecs())
+        if (entry.name == name)
+            return entry.make();
     return nullptr;
 }
 

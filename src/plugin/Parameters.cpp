@@ -31,33 +31,33 @@ namespace
         return index != param::delta && index != param::scatterSeed && index != param::rollLowCut;
     }
 
-    std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamSpec& spec, int index)
+    std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamSpec& entry, int index)
     {
-        const juce::ParameterID parameterId { spec.id, 1 };
+        const juce::ParameterID parameterId { entry.id, 1 };
         const auto automatable = isAutomatable (index);
 
-        switch (spec.kind)
+        switch (entry.kind)
         {
             case ParamKind::Float:
                 return std::make_unique<juce::AudioParameterFloat> (
-                    parameterId, spec.name,
-                    juce::NormalisableRange<float> (spec.min, spec.max, 0.0f, spec.skew, false),
-                    spec.defaultValue,
-                    juce::AudioParameterFloatAttributes().withLabel (spec.suffix).withAutomatable (automatable));
+                    parameterId, entry.name,
+                    juce::NormalisableRange<float> (entry.min, entry.max, 0.0f, entry.skew, false),
+                    entry.defaultValue,
+                    juce::AudioParameterFloatAttributes().withLabel (entry.suffix).withAutomatable (automatable));
 
             case ParamKind::Bool:
                 return std::make_unique<juce::AudioParameterBool> (
-                    parameterId, spec.name, spec.defaultValue >= 0.5f,
+                    parameterId, entry.name, entry.defaultValue >= 0.5f,
                     juce::AudioParameterBoolAttributes().withAutomatable (automatable));
 
             case ParamKind::Choice:
                 return std::make_unique<juce::AudioParameterChoice> (
-                    parameterId, spec.name, getChoiceList (spec.choiceList), (int) spec.defaultValue,
+                    parameterId, entry.name, getChoiceList (entry.choiceList), (int) entry.defaultValue,
                     juce::AudioParameterChoiceAttributes().withAutomatable (automatable));
 
             case ParamKind::Int:
                 return std::make_unique<juce::AudioParameterInt> (
-                    parameterId, spec.name, (int) spec.min, (int) spec.max, (int) spec.defaultValue,
+                    parameterId, entry.name, (int) entry.min, (int) entry.max, (int) entry.defaultValue,
                     juce::AudioParameterIntAttributes().withAutomatable (automatable));
         }
 

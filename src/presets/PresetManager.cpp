@@ -151,8 +151,8 @@ void PresetManager::loadFactoryPreset (int index)
     if ((size_t) index >= bank.size())
         return;
 
-    for (const auto& spec : kParamSpecs)
-        if (auto* parameter = tree.getParameter (spec.id))
+    for (const auto& entry : kParamSpecs)
+        if (auto* parameter = tree.getParameter (entry.id))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     const auto& preset = bank[(size_t) index];
@@ -318,11 +318,11 @@ void PresetManager::applyState (const juce::ValueTree& state)
     if (! state.isValid())
         return;
 
-    for (const auto& spec : kParamSpecs)
+    for (const auto& entry : kParamSpecs)
     {
-        const auto child = state.getChildWithProperty ("id", juce::String (spec.id));
+        const auto child = state.getChildWithProperty ("id", juce::String (entry.id));
         if (child.isValid())
-            setParameterFromPlainValue (spec.id, (float) child.getProperty ("value", 0.0));
+            setParameterFromPlainValue (entry.id, (float) child.getProperty ("value", 0.0));
     }
 }
 

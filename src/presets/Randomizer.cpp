@@ -32,8 +32,8 @@ juce::Random& threadRandom()
 
 void rollScatterSeed (juce::AudioProcessorValueTreeState& parameters, juce::Random& random)
 {
-    const auto& spec = kParamSpecs[param::scatterSeed];
-    auto* parameter = parameters.getParameter (spec.id);
+    const auto& entry = kParamSpecs[param::scatterSeed];
+    auto* parameter = parameters.getParameter (entry.id);
     if (parameter == nullptr)
         return;
 
@@ -43,7 +43,7 @@ void rollScatterSeed (juce::AudioProcessorValueTreeState& parameters, juce::Rand
         candidate = random.nextInt (kHighestScatterSeed) + 1;
 
     if (parameters.undoManager != nullptr)
-        parameters.undoManager->beginNewTransaction (spec.name);
+        parameters.undoManager->beginNewTransaction (entry.name);
 
     parameter->beginChangeGesture();
     setPlainValueNotifyingHost (*parameter, (float) candidate);

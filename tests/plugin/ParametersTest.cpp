@@ -50,36 +50,36 @@ TEST (Parameters, KindsAndDefaultsMatchTheTable)
     CindralProcessor processor;
     auto& apvts = processor.getParameters();
 
-    for (const auto& spec : kParamSpecs)
+    for (const auto& entry : kParamSpecs)
     {
-        auto* parameter = apvts.getParameter (spec.id);
-        ASSERT_NE (parameter, nullptr) << spec.id;
+        auto* parameter = apvts.getParameter (entry.id);
+        ASSERT_NE (parameter, nullptr) << entry.id;
         const auto plainDefault = parameter->convertFrom0to1 (parameter->getDefaultValue());
 
-        switch (spec.kind)
+        switch (entry.kind)
         {
             case ParamKind::Float:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr) << spec.id;
-                EXPECT_NEAR (plainDefault, spec.defaultValue, 1.0e-3f * (spec.max - spec.min)) << spec.id;
-                EXPECT_EQ (parameter->getLabel(), juce::String (spec.suffix)) << spec.id;
+                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr) << entry.id;
+                EXPECT_NEAR (plainDefault, entry.defaultValue, 1.0e-3f * (entry.max - entry.min)) << entry.id;
+                EXPECT_EQ (parameter->getLabel(), juce::String (entry.suffix)) << entry.id;
                 break;
             case ParamKind::Bool:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr) << spec.id;
-                EXPECT_EQ (plainDefault, spec.defaultValue) << spec.id;
-                EXPECT_TRUE (parameter->getLabel().isEmpty()) << spec.id;
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr) << entry.id;
+                EXPECT_EQ (plainDefault, entry.defaultValue) << entry.id;
+                EXPECT_TRUE (parameter->getLabel().isEmpty()) << entry.id;
                 break;
             case ParamKind::Choice:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (parameter), nullptr) << spec.id;
-                EXPECT_EQ (plainDefault, spec.defaultValue) << spec.id;
-                EXPECT_EQ (parameter->getNumSteps(), getChoiceList (spec.choiceList).size()) << spec.id;
+                EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (parameter), nullptr) << entry.id;
+                EXPECT_EQ (plainDefault, entry.defaultValue) << entry.id;
+                EXPECT_EQ (parameter->getNumSteps(), getChoiceList (entry.choiceList).size()) << entry.id;
                 break;
             case ParamKind::Int:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (parameter), nullptr) << spec.id;
-                EXPECT_EQ (plainDefault, spec.defaultValue) << spec.id;
+                EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (parameter), nullptr) << entry.id;
+                EXPECT_EQ (plainDefault, entry.defaultValue) << entry.id;
                 break;
         }
 
-        EXPECT_EQ (processor.getParameterCache()[(size_t) findParameterIndex (spec.id)]->load(), plainDefault) << spec.id;
+        EXPECT_EQ (processor.getParameterCache()[(size_t) findParameterIndex (entry.id)]->load(), plainDefault) << entry.id;
     }
 }
 

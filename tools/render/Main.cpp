@@ -48,44 +48,44 @@ juce::File defaultPlugin()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/The Cindral.vst3");
 }
 
-float normalisedFromPlain (const ParamSpec& spec, float plain)
+float normalisedFromPlain (const ParamSpec& entry, float plain)
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case ParamKind::Float:
-            return juce::NormalisableRange<float> (spec.min, spec.max, 0.0f, spec.skew)
-                       .convertTo0to1 (juce::jlimit (spec.min, spec.max, plain));
+            return juce::NormalisableRange<float> (entry.min, entry.max, 0.0f, entry.skew)
+                       .convertTo0to1 (juce::jlimit (entry.min, entry.max, plain));
         case ParamKind::Bool:
             return plain >= 0.5f ? 1.0f : 0.0f;
         case ParamKind::Choice:
         {
-            const auto last = (float) (cindral::getChoiceList (spec.choiceList).size() - 1);
+            const auto last = (float) (cindral::getChoiceList (entry.choiceList).size() - 1);
             return juce::jlimit (0.0f, last, (float) juce::roundToInt (plain)) / last;
         }
         case ParamKind::Int:
-            return (juce::jlimit (spec.min, spec.max, (float) juce::roundToInt (plain)) - spec.min) / (spec.max - spec.min);
+            return (juce::jlimit (entry.min, entry.max, (float) juce::roundToInt (plain)) - entry.min) / (entry.max - entry.min);
     }
     return 0.0f;
 }
 
-juce::String describeRange (const ParamSpec& spec)
+juce::String describeRange (const ParamSpec& entry)
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case ParamKind::Float:
-            return juce::String (spec.min) + " .. " + juce::String (spec.max) + spec.suffix;
+            return juce::String (entry.min) + " .. " + juce::String (entry.max) + entry.suffix;
         case ParamKind::Bool:
             return "0 (off) | 1 (on)";
         case ParamKind::Choice:
         {
             juce::StringArray items;
-            const auto choices = cindral::getChoiceList (spec.choiceList);
+            const auto choices = cindral::getChoiceList (entry.choiceList);
             for (int i = 0; i < choices.size(); ++i)
                 items.add (juce::String (i) + " " + choices[i]);
             return items.joinIntoString (" | ");
         }
         case ParamKind::Int:
-            return juce::String ((int) spec.min) + " .. " + juce::String ((int) spec.max);
+            return juce::String ((int) entry.min) + " .. " + juce::String ((int) entry.max);
     }
     return {};
 }
@@ -93,10 +93,10 @@ juce::String describeRange (const ParamSpec& spec)
 void printParameterList()
 {
     std::cout << "id               default   range\n";
-    for (const auto& spec : kParamSpecs)
-        std::cout << juce::String (spec.id).paddedRight (' ', 16) << " "
-                  << juce::String (spec.defaultValue).paddedRight (' ', 9) << " "
-                  << describeRange (spec) << "\n";
+    for (const auto& entry : kParamSpecs)
+        std::cout << juce::String (entry.id).paddedRight (' ', 16) << " "
+                  << juce::String (entry.defaultValue).paddedRight (' ', 9) << " "
+                  << describeRange (entry) << "\n";
 }
 
 int parameterIndexOrFail (const juce::String& id)

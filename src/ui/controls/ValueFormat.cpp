@@ -23,18 +23,18 @@ namespace
         return juce::jlimit (0.0f, 1.0f, parameter.getValue());
     }
 
-    juce::String choiceText (const ParamSpec& spec, const juce::RangedAudioParameter& parameter)
+    juce::String choiceText (const ParamSpec& entry, const juce::RangedAudioParameter& parameter)
     {
         const auto& range = parameter.getNormalisableRange();
         const auto plain = range.snapToLegalValue (range.convertFrom0to1 (clampedNormalised (parameter)));
-        const auto choices = getChoiceList (spec.choiceList);
+        const auto choices = getChoiceList (entry.choiceList);
         const auto index = juce::roundToInt (plain);
         return juce::isPositiveAndBelow (index, choices.size()) ? choices[index] : juce::String();
     }
 
-    juce::String numberText (const ParamSpec& spec, float value)
+    juce::String numberText (const ParamSpec& entry, float value)
     {
-        const juce::String suffix (spec.suffix);
+        const juce::String suffix (entry.suffix);
 
         if (suffix.contains ("Hz"))
             return value >= kKilohertz ? juce::String (value / kKilohertz, 2) + " kHz"
@@ -58,14 +58,14 @@ juce::String formatParameterValue (int parameterIndex, const juce::RangedAudioPa
     if (! juce::isPositiveAndBelow (parameterIndex, kNumParameters))
         return {};
 
-    const auto& spec = kParamSpecs[(size_t) parameterIndex];
+    const auto& entry = kParamSpecs[(size_t) parameterIndex];
 
-    switch (spec.kind)
+    switch (entry.kind)
     {
-        case ParamKind::Choice: return choiceText (spec, parameter);
+        case ParamKind::Choice: return choiceText (entry, parameter);
         case ParamKind::Bool:   return parameter.getValue() >= 0.5f ? "ON" : "OFF";
         case ParamKind::Float:
-        case ParamKind::Int:    return numberText (spec, parameter.convertFrom0to1 (parameter.getValue()));
+        case ParamKind::Int:    return numberText (entry, parameter.convertFrom0to1 (parameter.getValue()));
     }
 
     return {};
