@@ -1,6 +1,6 @@
 #include "plugin/SessionState.h"
 
-#include "plugin/XmlText.h"
+#include "plugin/UntrustedText.h"
 
 #include <cmath>
 

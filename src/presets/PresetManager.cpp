@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/Parameters.h"
-#include "plugin/XmlText.h"
+#include "plugin/UntrustedText.h"
 #include "presets/Randomizer.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "update/UpdateCheck.h"
 
+#include "plugin/UntrustedText.h"
+
 #include <juce_events/juce_events.h>
 
 #include <utility>
@@ -52,15 +54,6 @@ namespace
         while (stripped.startsWithChar (kByteOrderMark))
             stripped = stripped.substring (1).trim();
         return stripped;
-    }
-
-    /** JUCE steps through UTF-8 by the lead byte alone, so a truncated sequence from the network
-        would carry every later pass over the text past its end. */
-    bool isValidUtf8 (const juce::String& text)
-    {
-        const auto start = text.getCharPointer();
-        const auto numBytes = start.findTerminatingNull().getAddress() - start.getAddress();
-        return juce::CharPointer_UTF8::isValidString (start.getAddress(), (int) numBytes);
     }
 
     /** How deeply arrays and objects nest outside strings. The JSON parser recurses once per

@@ -1,9 +1,30 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
+#include <limits>
+
+// Checks on text from outside (a host's state, a preset file, the update feed) before JUCE's
+// readers see it: they trust their input to be well-formed in ways a file or a network reply
+// does not promise.
 
 namespace cindral
 {
+
+/** JUCE steps through UTF-8 by the lead byte alone, so a truncated or invalid sequence would
+    carry its readers past the end of the text. Checks the bytes up to the first zero. */
+inline bool isValidUtf8 (const char* text, size_t numBytes) noexcept
+{
+    const auto limit = (size_t) std::numeric_limits<int>::max();
+    return juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (numBytes, limit));
+}
+
+inline bool isValidUtf8 (const juce::String& text) noexcept
+{
+    const auto start = text.getCharPointer();
+    return isValidUtf8 (start.getAddress(), (size_t) (start.findTerminatingNull().getAddress() - start.getAddress()));
+}
 
 /** JUCE 7.0.5's XML reader loops for ever when a processing instruction ("<?...?>") inside an
     element is followed by text, so XML from a file or a host is refused when it holds one
@@ -36,10 +57,11 @@ inline bool holdsMoreElementsThan (int maxElements, const char* text, size_t num
     return false;
 }
 
-/** Whether JUCE's XML reader can be given the text: neither refusal above applies. */
+/** Whether JUCE's XML reader can be given the text: valid UTF-8, and none of the refusals above. */
 inline bool isReadableXml (const char* text, size_t numBytes, int maxElements) noexcept
 {
-    return ! holdsMoreElementsThan (maxElements, text, numBytes) && ! holdsInnerProcessingInstruction (text, numBytes);
+    return isValidUtf8 (text, numBytes) && ! holdsMoreElementsThan (maxElements, text, numBytes)
+        && ! holdsInnerProcessingInstruction (text, numBytes);
 }
 
 } // namespace cindral
