@@ -45,17 +45,20 @@ namespace
 
         for (auto child : copy)
         {
-            if (! child.hasType (kParameterType) || ! child.hasProperty (kValueProperty))
+            if (! child.hasType (kParameterType))
                 continue;
 
             // Rebuilt rather than edited: an attribute written twice in the XML stays twice in
-            // the tree, and only its first copy would be settled.
+            // the tree, and only its first copy would be settled. An entry without a value
+            // stays without one (the parameter takes its default).
             if (auto* parameter = parameters.getParameter (child[kIdProperty].toString()))
             {
-                const auto value = legalPlainValue (*parameter, child[kValueProperty]);
+                const auto storedValue = child[kValueProperty];
                 child.removeAllProperties (nullptr);
                 child.setProperty (kIdProperty, parameter->paramID, nullptr);
-                child.setProperty (kValueProperty, value, nullptr);
+
+                if (! storedValue.isVoid())
+                    child.setProperty (kValueProperty, legalPlainValue (*parameter, storedValue), nullptr);
             }
         }
 
