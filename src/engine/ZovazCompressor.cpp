@@ -1,6 +1,7 @@
 #include "engine/ZovazCompressor.h"
 
 #include "engine/FastMath.h"
+#include "engine/HighPassDesign.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +13,6 @@ namespace cindral
 namespace
 {
     constexpr float kDetectorHighPassHz = 120.0f;
-    constexpr float kButterworthQ = 0.70710677f;
     constexpr double kRmsSeconds = 0.01;
     constexpr float kRmsToLevel = 1.2f;
     constexpr float kKneeWidthDb = 3.0f;
@@ -41,7 +41,7 @@ void ZovazCompressor::prepare (double newSampleRate, int numChannels)
     rmsCoefficient = smoothingCoefficient (kRmsSeconds, sampleRate);
 
     const auto detectorCoefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kDetectorHighPassHz,
-                                                                                         kButterworthQ);
+                                                                                         highpass::kButterworthQ);
     detectorFilters.resize ((size_t) std::max (0, numChannels));
     for (auto& filter : detectorFilters)
         filter.coefficients = detectorCoefficients;
