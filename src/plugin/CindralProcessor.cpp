@@ -3,6 +3,7 @@
 #include "plugin/SessionState.h"
 #include "ui/design/DrawingHelpers.h"
 #include "ui/resources/ResourceCache.h"
+#include "ui/editor/CindralEditor.h"
 #include "update/UpdateCheck.h"
 
 namespace cindral
@@ -114,7 +115,7 @@ bool CindralProcessor::hasEditor() const              { return true; }
 
 juce::AudioProcessorEditor* CindralProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CindralEditor (*this);
 }
 
 int CindralProcessor::getNumPrograms()

@@ -1,3 +1,4 @@
+#include "HostedSession.h"
 #include "support/HostTorture.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -212,26 +215,104 @@ TEST_F (HostedVst3, StateSurvivesAnotherInstance)
     EXPECT_EQ (stateAgain, state);
 }
 
-TEST_F (HostedVst3, OpensItsEditorInAWindow)
+/** Hands the plug-in a session whose editor scale is `scale`, as a host restoring a project does. */
+void restoreEditorScale (juce::AudioPluginInstance& plugin, float scale)
+{
+    ASSERT_TRUE (cindral::tools::editHostedSession (plugin, [scale] (juce::XmlElement& session)
+    {
+        session.setAttribute ("editorScale", (double) scale);
+    }));
+}
+
+/** The editor in a host's window, shown on the desktop. */
+struct EditorWindow
+{
+    explicit EditorWindow (juce::AudioPluginInstance& plugin)
+        : editor (plugin.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        runMessageLoop (300);
+    }
+
+    ~EditorWindow()
+    {
+        window.clearContentComponent();
+        editor.reset();
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window { "The Cindral", juce::Colours::black, 0 };
+};
+
+std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
 {
     auto& plugin = *loaded.instance;
     ASSERT_TRUE (plugin.hasEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
+    restoreEditorScale (plugin, 0.8f);
 
+    EditorWindow host (plugin);
+    ASSERT_NE (host.editor, nullptr);
+    auto& editor = *host.editor;
+    EXPECT_TRUE (editor.isShowing());
+    EXPECT_EQ (editor.getWidth(), 960);
+    EXPECT_EQ (editor.getHeight(), 598);
+
+    // The host asks for sizes; the plug-in's constraints keep the canvas' shape and its smallest size.
+    struct Request { int width, height; };
+    for (const auto request : { Request { 1000, 700 }, Request { 600, 300 } })
     {
-        juce::DocumentWindow window ("The Cindral", juce::Colours::black, 0);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-        runMessageLoop (500);
+        editor.setSize (request.width, request.height);
+        runMessageLoop (100);
+        EXPECT_GE (editor.getWidth(), 900) << request.width;
+        EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1200.0 / 748.0, 0.01) << request.width;
+    }
+}
 
-        EXPECT_TRUE (editor->isShowing());
-        EXPECT_GT (editor->getWidth(), 0);
-        EXPECT_GT (editor->getHeight(), 0);
+TEST_F (HostedVst3, OpeningAndClosingItsEditorWhilePlayingChangesNothing)
+{
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (kRate, kBlock);
+    const auto before = parameterValues (plugin);
+    const auto desktopWindows = juce::Desktop::getInstance().getNumComponents();
+
+    std::atomic<bool> playing { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, kBlock);
+        juce::MidiBuffer midi;
+        for (int i = 0; playing; ++i)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < kBlock; ++n)
+                    block.setSample (ch, n, 0.3f * (float) std::sin (0.05 * (i * kBlock + n)));
+            plugin.processBlock (block, midi);
+        }
+    });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        EditorWindow host (plugin);
+        ASSERT_NE (host.editor, nullptr);
     }
 
-    editor.reset();
-    runMessageLoop (50);
+    playing = false;
+    audio.join();
+    plugin.releaseResources();
+
+    EXPECT_EQ (parameterValues (plugin), before);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindows);
 }
 
 #if JUCE_PLUGINHOST_LV2

@@ -3,8 +3,10 @@
 // cindral-render [--plugin PATH] [--preset NAME|INDEX] [--set id=value ...] [--rate HZ]
 //                [--block N] [--quality 2x|4x|8x] [in.wav] out.wav
 // cindral-render --list
+// cindral-render --screenshot out.png [--scale S] [--simple] [--preset NAME|INDEX] [--set id=value ...]
 
 #include "DemoSignal.h"
+#include "Screenshot.h"
 #include "plugin/Parameters.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -36,6 +38,7 @@ struct Options
     int blockSize = 512;
     juce::File input, output;
     bool list = false;
+    std::optional<cindral::tools::ScreenshotOptions> screenshot;
 };
 
 juce::File defaultPlugin()
@@ -114,6 +117,13 @@ float numberOrFail (const juce::String& text, const juce::String& what)
     return text.getFloatValue();
 }
 
+cindral::tools::ScreenshotOptions& screenshotOptions (Options& options)
+{
+    if (! options.screenshot.has_value())
+        options.screenshot.emplace();
+    return *options.screenshot;
+}
+
 Options parseArguments (const juce::StringArray& args)
 {
     Options options;
@@ -132,6 +142,17 @@ Options parseArguments (const juce::StringArray& args)
 
         if (arg == "--list")
             options.list = true;
+        else if (arg == "--screenshot")
+            screenshotOptions (options).output = juce::File::getCurrentWorkingDirectory().getChildFile (valueAfter (i));
+        else if (arg == "--scale")
+        {
+            const auto scale = numberOrFail (valueAfter (i), "--scale");
+            if (scale < 0.75f || scale > 2.0f)
+                throw Failure { "--scale must be between 0.75 and 2" };
+            screenshotOptions (options).scale = scale;
+        }
+        else if (arg == "--simple")
+            screenshotOptions (options).simpleMode = true;
         else if (arg == "--plugin")
             options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (valueAfter (i));
         else if (arg == "--preset")
@@ -172,6 +193,13 @@ Options parseArguments (const juce::StringArray& args)
 
     if (options.list)
         return options;
+
+    if (options.screenshot.has_value())
+    {
+        if (options.screenshot->output == juce::File() || ! files.isEmpty())
+            throw Failure { "usage: cindral-render --screenshot out.png [--scale S] [--simple] [--preset NAME|INDEX]" };
+        return options;
+    }
 
     if (files.size() == 1)
         options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
@@ -330,6 +358,23 @@ int run (const juce::StringArray& args)
     }
 
     double sampleRate = options.rate.value_or (48000.0);
+
+    if (options.screenshot.has_value())
+    {
+        auto plugin = loadPlugin (options.plugin, sampleRate, options.blockSize);
+        applySettings (*plugin, options);
+        try
+        {
+            cindral::tools::writeEditorScreenshot (*plugin, *options.screenshot);
+        }
+        catch (const juce::String& message)
+        {
+            throw Failure { message };
+        }
+        std::cout << options.screenshot->output.getFullPathName() << std::endl;
+        return 0;
+    }
+
     juce::AudioBuffer<float> input;
     if (options.input != juce::File())
     {

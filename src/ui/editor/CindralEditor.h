@@ -1,0 +1,96 @@
+#pragma once
+
+#include "plugin/CindralProcessor.h"
+#include "ui/controls/ChoiceStrip.h"
+#include "ui/controls/CindralKnob.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/core/AnimationManager.h"
+#include "ui/core/UIContext.h"
+#include "ui/panels/SettingsOverlay.h"
+
+#include <array>
+#include <memory>
+
+namespace cindral
+{
+
+/** The plug-in window: a fixed logical canvas of 1200 x 748 (1200 x 460 in the simple layout)
+    scaled uniformly to the window, holding the module panels and the controls the editor owns,
+    laid out from one table, over a painted chassis. The scale is kept with the instance's state
+    and, for instances that have none yet, in the user's "interface.xml". */
+class CindralEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit CindralEditor (CindralProcessor& processorToEdit);
+    ~CindralEditor() override;
+
+    void setSimpleMode (bool on, bool resize);
+    bool isSimpleMode() const noexcept { return simpleMode; }
+
+    /** The largest scale that fits the main display, not capped at 2. */
+    float maxDisplayScale() const;
+    float getEditorScale() const noexcept { return editorScale; }
+
+    /** ROLL: a new reproducible Scatter arrangement, as one undo step. */
+    void rollScatterSeed();
+
+    void showSettings();
+    ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
+    juce::Component& getStage() noexcept { return stage; }
+    ui::AnimationManager& getAnimations() noexcept { return animations; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+private:
+    int logicalHeight() const noexcept;
+    juce::Rectangle<int> windowBoundsFor (float scale) const;
+    void configureControls();
+    void addControlsToStage();
+    void attachReadouts();
+    void updateConstrainer();
+    void layOutChildren();
+    void followScatterAmount();
+
+    /** Canvas to window: the scale, centred when the window's aspect differs from the canvas. */
+    juce::AffineTransform canvasTransform() const;
+
+    void paintPlates (juce::Graphics& g) const;
+    void paintCaptionsAndReadouts (juce::Graphics& g) const;
+    void paintVersionLine (juce::Graphics& g) const;
+    void paintFrame (juce::Graphics& g) const;
+    void paintKnobCaptions (juce::Graphics& g) const;
+    juce::String formattedValue (int parameterIndex) const;
+    float plainValue (int parameterIndex) const;
+
+    CindralProcessor& cindralProcessor;
+    ui::AnimationManager animations;
+    ui::UIContext context;
+    juce::Component stage;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    float editorScale = 1.4f;
+    bool simpleMode = false;
+
+    std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
+
+    std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
+    std::unique_ptr<ui::ChoiceStrip> drivePlaceStrip;
+    std::unique_ptr<ui::GlassButton> deltaSwitch;
+    std::unique_ptr<ui::ChoiceStrip> autoSnapStrip;
+    std::unique_ptr<ui::CindralKnob> keyLowKnob, keyHighKnob, keySenseKnob;
+    std::unique_ptr<ui::CindralKnob> scatterAmtKnob;
+    std::unique_ptr<ui::GlassButton> scatterOnSwitch, rollButton;
+    std::unique_ptr<ui::CindralKnob> lowcutKnob;
+    std::unique_ptr<ui::GlassButton> diceButton;
+
+    // Opens the settings until the top bar, which owns the settings button, takes its place.
+    std::unique_ptr<ui::GlassButton> settingsButton;
+
+    std::array<std::unique_ptr<juce::ParameterAttachment>, 5> readoutAttachments;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CindralEditor)
+};
+
+} // namespace cindral

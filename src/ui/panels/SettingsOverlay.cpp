@@ -1,0 +1,97 @@
+#include "ui/panels/SettingsOverlay.h"
+
+#include "ui/design/DrawingHelpers.h"
+
+namespace cindral::ui
+{
+
+namespace
+{
+    constexpr int kPanelWidth = 400;
+    constexpr int kPanelHeight = 240;
+    const juce::Rectangle<int> kQualityLabel { 24, 68, 352, 12 };
+    const juce::Rectangle<int> kQualityStrip { 24, 84, 352, 44 };
+    const juce::Rectangle<int> kCloseButton { 256, 156, 120, 44 };
+    constexpr int kProductLineGap = 12;
+    constexpr int kProductLineHeight = 32;
+}
+
+SettingsOverlay::SettingsOverlay (UIContext& contextToUse)
+    : panel (contextToUse.animations),
+      qualityStrip (contextToUse, param::oversample, ChoiceStrip::Style::Segmented),
+      closeButton (contextToUse.animations)
+{
+    panel.setTitle ("SETTINGS");
+    panel.hoverHighlight = false;
+
+    qualityStrip.setTooltip ("Oversampling factor. Higher is cleaner and costs more.");
+    panel.addAndMakeVisible (qualityStrip);
+
+    closeButton.setButtonStyle (GlassButton::Style::Key);
+    closeButton.setText ("CLOSE");
+    closeButton.showsIndicator = false;
+    closeButton.onClick = [this] { hide(); };
+    panel.addAndMakeVisible (closeButton);
+
+    addAndMakeVisible (panel);
+    setWantsKeyboardFocus (true);
+    setVisible (false);
+}
+
+SettingsOverlay::~SettingsOverlay() = default;
+
+void SettingsOverlay::show()
+{
+    setVisible (true);
+    toFront (true);
+    grabKeyboardFocus();
+}
+
+void SettingsOverlay::hide()
+{
+    setVisible (false);
+}
+
+void SettingsOverlay::paint (juce::Graphics& g)
+{
+    const auto& colours = tokens().colours;
+    g.fillAll (colours.canvas.withMultipliedAlpha (0.72f));
+
+    const auto panelBounds = panel.getBounds();
+    const juce::Rectangle<int> productLine (panelBounds.getX(), panelBounds.getBottom() + kProductLineGap,
+                                            panelBounds.getWidth(), kProductLineHeight);
+    g.setColour (colours.textTertiary);
+    drawLabel (g, "THE CINDRAL  ..  KELVANE DEZIZUVEDIV", productLine.toFloat(), TypeStyle::Micro,
+               juce::Justification::centredTop);
+}
+
+void SettingsOverlay::paintOverChildren (juce::Graphics& g)
+{
+    g.setColour (tokens().colours.textSecondary);
+    drawLabel (g, "QUALITY", kQualityLabel.translated (panel.getX(), panel.getY()).toFloat(), TypeStyle::Micro,
+               juce::Justification::centredLeft);
+}
+
+void SettingsOverlay::resized()
+{
+    panel.setBounds (getWidth() / 2 - kPanelWidth / 2, getHeight() / 2 - kPanelHeight / 2, kPanelWidth, kPanelHeight);
+    qualityStrip.setBounds (kQualityStrip);
+    closeButton.setBounds (kCloseButton);
+}
+
+void SettingsOverlay::mouseDown (const juce::MouseEvent& e)
+{
+    if (! panel.getBounds().contains (e.getPosition()))
+        hide();
+}
+
+bool SettingsOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey))
+        return false;
+
+    hide();
+    return true;
+}
+
+} // namespace cindral::ui

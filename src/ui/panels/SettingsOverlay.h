@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/controls/ChoiceStrip.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/controls/GlassPanel.h"
+#include "ui/core/UIContext.h"
+
+namespace cindral::ui
+{
+
+/** A dimmed layer over the whole editor with the oversampling quality and a CLOSE button. The
+    editor shows it; CLOSE, a press outside the panel or Escape hide it again. */
+class SettingsOverlay : public juce::Component
+{
+public:
+    explicit SettingsOverlay (UIContext& context);
+    ~SettingsOverlay() override;
+
+    /** Makes the overlay visible in front of its siblings and gives it the keyboard. */
+    void show();
+    void hide();
+
+    juce::Rectangle<int> getPanelBounds() const { return panel.getBounds(); }
+    ChoiceStrip& getQualityStrip() noexcept { return qualityStrip; }
+    GlassButton& getCloseButton() noexcept { return closeButton; }
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    GlassPanel panel;
+    ChoiceStrip qualityStrip;
+    GlassButton closeButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsOverlay)
+};
+
+} // namespace cindral::ui
