@@ -14,8 +14,8 @@ namespace cindral::test
     layer changes far more than this. */
 struct ImageTolerance
 {
-    double meanChannelDifference = 1.5;  // average over every channel of every pixel, 0..255
-    double changedPixelFraction = 0.005; // pixels whose largest channel difference exceeds 48
+    double meanChannelDifference = 1.0;  // average over every channel of every pixel, 0..255
+    double changedPixelFraction = 0.0005; // pixels whose largest channel difference exceeds 32
 };
 
 inline juce::File referenceImageFolder()
@@ -84,7 +84,7 @@ inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rend
                 differenceSum += d;
                 largest = std::max (largest, d);
             }
-            changedPixels += largest > 48 ? 1 : 0;
+            changedPixels += largest > 32 ? 1 : 0;
         }
     }
 
