@@ -87,7 +87,11 @@ void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
     {
         const auto length = std::min (kChunkSamples, numSamples - start);
         auto chunk = block.getSubBlock (start, length);
-        const auto positionAt = [&] (size_t i) { return (float) (start + i) * positionPerSample; };
+
+        // The index goes through int on its way to float: that converts in vector registers,
+        // an unsigned 64-bit one does not.
+        const auto chunkPosition = (float) start * positionPerSample;
+        const auto positionAt = [&] (size_t i) { return chunkPosition + (float) (int) i * positionPerSample; };
 
         detectPeaks (chunk, levels.data());
         followLevel (levels.data(), length);
