@@ -12,8 +12,8 @@ namespace cindral
 /** Swept resonant peak boost at the host rate.
 
     While the frequency and the gain stand still a block is filtered with one design; while
-    either moves the design follows them in short chunks. Every channel's filter reads one shared coefficient set
-    that is redesigned in place, so processing never allocates. */
+    either moves the design follows them in short chunks. Every channel's filter reads one
+    shared coefficient set that is redesigned in place, so processing never allocates. */
 class BoostFilter
 {
 public:
