@@ -41,7 +41,7 @@ void BoostFilter::reset()
         filter.reset();
 }
 
-void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, float endHz, float q, float gainDb)
+void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, float endHz, float q, Glide gainDb)
 {
     const auto numSamples = block.getNumSamples();
     const auto numChannels = std::min (block.getNumChannels(), filters.size());
@@ -49,11 +49,10 @@ void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, fl
         return;
 
     const auto designQ = std::max (q, kLowestQ);
-    const auto gain = juce::Decibels::decibelsToGain (gainDb);
 
-    if (sameFrequency (startHz, endHz))
+    if (sameFrequency (startHz, endHz) && gainDb.isSettled())
     {
-        design (startHz, designQ, gain);
+        design (startHz, designQ, juce::Decibels::decibelsToGain (gainDb.start));
         filterRun (block, numChannels);
         return;
     }
@@ -62,7 +61,7 @@ void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, fl
     {
         const auto length = std::min (kSweepChunkSamples, numSamples - start);
         const auto position = ((float) start + 0.5f * (float) length) / (float) numSamples;
-        design (startHz + (endHz - startHz) * position, designQ, gain);
+        design (startHz + (endHz - startHz) * position, designQ, juce::Decibels::decibelsToGain (gainDb.at (position)));
         filterRun (block.getSubBlock (start, length), numChannels);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Glide.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -9,15 +11,15 @@ namespace cindral
 
 /** Swept resonant peak boost at the host rate.
 
-    While the frequency stands still a block is filtered with one design; while it moves the
-    design follows it in short chunks. Every channel's filter reads one shared coefficient set
-    that is redesigned in place, so processing never allocates. */
+    While the frequency and the gain stand still a block is filtered with one design; while
+    either moves the design follows them in short chunks. Every channel's filter reads one
+    shared coefficient set that is redesigned in place, so processing never allocates. */
 class BoostFilter
 {
 public:
     void prepare (double sampleRate, int numChannels);
     void reset();
-    void process (juce::dsp::AudioBlock<float> block, float startHz, float endHz, float q, float gainDb);
+    void process (juce::dsp::AudioBlock<float> block, float startHz, float endHz, float q, Glide gainDb);
 
 private:
     void design (float frequencyHz, float q, float gain) noexcept;

@@ -200,9 +200,9 @@ float ModulationLfo::panPosition (float value, float depth) noexcept
     return juce::jlimit (-1.0f, 1.0f, depth * value);
 }
 
-float ModulationLfo::modulateZovaz (float amount, float valueStart, float depth) noexcept
+float ModulationLfo::modulateZovaz (float amount, float value, float depth) noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, amount * (1.0f - (1.0f - valueStart) * 0.5f * depth));
+    return juce::jlimit (0.0f, 1.0f, amount * (1.0f - (1.0f - value) * 0.5f * depth));
 }
 
 void ModulationLfo::applyVolume (juce::dsp::AudioBlock<float> block, float startGain, float endGain) noexcept

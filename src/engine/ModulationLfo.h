@@ -43,7 +43,7 @@ public:
     static float frequencyFactor (float value, float depth) noexcept;
     static float volumeGain (float value, float depth) noexcept;
     static float panPosition (float value, float depth) noexcept;
-    static float modulateZovaz (float amount, float valueStart, float depth) noexcept;
+    static float modulateZovaz (float amount, float value, float depth) noexcept;
 
     /** Gain interpolated from startGain to endGain over the block, on every channel. */
     static void applyVolume (juce::dsp::AudioBlock<float> block, float startGain, float endGain) noexcept;

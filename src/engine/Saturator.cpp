@@ -1,6 +1,7 @@
 #include "engine/Saturator.h"
 
 #include "engine/FastMath.h"
+#include "engine/Glide.h"
 
 #include <algorithm>
 #include <array>
@@ -110,13 +111,44 @@ namespace
         return shapers[index];
     }
 
+    /** The curves' weights and shaping loop for the zovaz amount where its ramp stands; worked
+        out again only when the amount has moved, so a settled amount costs nothing per chunk. */
+    class CurveChoice
+    {
+    public:
+        explicit CurveChoice (float amount) noexcept { choose (amount); }
+
+        void follow (float amount) noexcept
+        {
+            if (amount != chosenAmount)
+                choose (amount);
+        }
+
+        void shape (float* samples, const float* driveGains, size_t length) const noexcept
+        {
+            shaper (samples, driveGains, length, weights);
+        }
+
+    private:
+        void choose (float amount) noexcept
+        {
+            chosenAmount = amount;
+            weights = Saturator::curveWeights (amount);
+            shaper = shaperFor (weights);
+        }
+
+        float chosenAmount = 0.0f;
+        Saturator::CurveWeights weights;
+        ChunkShaper shaper = nullptr;
+    };
+
     /** Drives, shapes and DC-blocks N channels (one, or a stereo pair) with one walk of the drive
-        ramp. The DC blockers run side by side: each waits on its own previous output, and two
-        independent recursions overlap in the processor where one alone would stall. */
+        ramp, the curves following the amount's glide chunk by chunk. The DC blockers run side by
+        side: each waits on its own previous output, and two independent recursions overlap in
+        the processor where one alone would stall. */
     template <size_t N, typename DcBlockerState>
     void shapeChannels (const std::array<float*, N>& channels, const std::array<DcBlockerState*, N>& dcBlockers,
-                        size_t numSamples, Ramp drive, ChunkShaper shape, Saturator::CurveWeights weights,
-                        float dcBlockerCoefficient) noexcept
+                        size_t numSamples, Ramp drive, Glide curveAmount, float dcBlockerCoefficient) noexcept
     {
         std::array<float, N> lastInputs, lastOutputs;
         for (size_t k = 0; k < N; ++k)
@@ -125,16 +157,19 @@ namespace
             lastOutputs[k] = dcBlockers[k]->previousOutput;
         }
 
+        CurveChoice curves (curveAmount.start);
         std::array<float, kChunkSamples> driveGains;
         for (size_t start = 0; start < numSamples; start += kChunkSamples)
         {
             const auto length = std::min (kChunkSamples, numSamples - start);
 
+            curves.follow (curveAmount.at ((float) start / (float) numSamples));
+
             for (size_t i = 0; i < length; ++i)
                 driveGains[i] = drive.getNextValue();
 
             for (auto* channel : channels)
-                shape (channel + start, driveGains.data(), length, weights);
+                curves.shape (channel + start, driveGains.data(), length);
 
             for (size_t i = start; i < start + length; ++i)
             {
@@ -204,6 +239,7 @@ void Saturator::setRampsWithoutRamping() noexcept
 {
     zovazRamp.setCurrentAndTargetValue (zovaz);
     driveRamp.setCurrentAndTargetValue (driveGain (zovaz));
+    curvesChosenFor = zovaz;
 }
 
 void Saturator::setZovaz (float amount)
@@ -219,8 +255,10 @@ void Saturator::process (juce::dsp::AudioBlock<float> oversampledBlock)
     zovazRamp.setTargetValue (zovaz);
     driveRamp.setTargetValue (driveGain (zovaz));
 
-    const auto weights = curveWeights (zovazRamp.getCurrentValue());
-    const auto shape = shaperFor (weights);
+    // The crossfade is chosen where the amount's ramp stands at a block's start, and glides
+    // there from the previous block's choice instead of switching at the boundary.
+    const Glide curveAmount (curvesChosenFor, zovazRamp.getCurrentValue());
+    curvesChosenFor = curveAmount.end;
 
     // Each pair of channels walks its own copy of the drive ramp, so all channels see the same
     // drive sequence; the ramps themselves then step over the whole block.
@@ -230,10 +268,10 @@ void Saturator::process (juce::dsp::AudioBlock<float> oversampledBlock)
         if (first + 1 < numChannels)
             shapeChannels<2, DcBlockerState> ({ firstChannel, oversampledBlock.getChannelPointer (first + 1) },
                                               { &dcBlockers[first], &dcBlockers[first + 1] },
-                                              numSamples, driveRamp, shape, weights, dcBlockerCoefficient);
+                                              numSamples, driveRamp, curveAmount, dcBlockerCoefficient);
         else
             shapeChannels<1, DcBlockerState> ({ firstChannel }, { &dcBlockers[first] },
-                                              numSamples, driveRamp, shape, weights, dcBlockerCoefficient);
+                                              numSamples, driveRamp, curveAmount, dcBlockerCoefficient);
     }
 
     driveRamp.skip ((int) numSamples);

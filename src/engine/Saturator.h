@@ -12,7 +12,9 @@ namespace cindral
     The zovaz amount crossfades a biased tanh (warm, even harmonics), an asymmetric
     exponential clip and a folded sine, and raises the drive in front of them. Amount and
     drive glide over ramps whose length is fixed for the highest oversampled rate, so they
-    step once per oversampled sample whatever factor is in use. */
+    step once per oversampled sample whatever factor is in use. The crossfade is chosen from
+    the amount's ramp once per block and glides from one block's choice to the next in short
+    chunks. */
 class Saturator
 {
 public:
@@ -44,6 +46,7 @@ private:
 
     Ramp zovazRamp, driveRamp;
     float zovaz = 0.0f;
+    float curvesChosenFor = 0.0f;
     std::vector<DcBlockerState> dcBlockers;
     float dcBlockerCoefficient = 1.0f;
 };

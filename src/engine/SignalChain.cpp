@@ -109,6 +109,7 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
 
     oversamplingIndex = oversamplingIndexFor (params);
     previousPpq = -1.0;
+    zovazReached.reset();
     visualState.reset();
 }
 
@@ -132,6 +133,7 @@ void SignalChain::reset (const BlockParameters& params)
     dryDelay.reset();
     setRampsWithoutRamping (params);
     previousPpq = -1.0;
+    zovazReached.reset();
 }
 
 void SignalChain::setRampsWithoutRamping (const BlockParameters& params) noexcept
@@ -199,9 +201,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
         previousPpq = -1.0;
     }
 
-    auto zovazAmount = juce::jlimit (0.0f, 1.0f, p[param::zovaz] / 100.0f);
-    if (p.isOn (param::lfoZovazOn))
-        zovazAmount = ModulationLfo::modulateZovaz (zovazAmount, lfoStart, p[param::lfoZovazDepth] / 100.0f);
+    const auto zovaz = zovazGlide (p, lfoStart, lfoEnd);
     const auto snap = juce::jlimit (0.0f, 1.0f, p[param::snap] / 100.0f);
 
     const auto newOversamplingIndex = oversamplingIndexFor (p);
@@ -249,15 +249,16 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     }
     const auto q = focusRamp.getNextValue();
     focusRamp.skip (n - 1);
-    const auto boostDb = kMaxBoostDb * std::pow (zovazAmount, kBoostExponent);
+    const auto boostDbFor = [] (float amount) { return kMaxBoostDb * std::pow (amount, kBoostExponent); };
+    const Glide boostDb (boostDbFor (zovaz.start), boostDbFor (zovaz.end));
     boostFilter.process (block, freqStart, freqEnd, q, boostDb);
 
-    saturator.setZovaz (zovazAmount);
+    saturator.setZovaz (zovaz.end);
     runOversampledSaturator (block);
 
     lowCut.process (block, p[param::lowcutFreq]);
 
-    zovazCompressor.setZovazAndSnap (zovazAmount, snap);
+    zovazCompressor.setZovazAndSnap (zovaz, snap);
     zovazCompressor.process (block);
 
     if (encoded)
@@ -292,7 +293,23 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     applySafetyClipper (block);
     outputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
 
-    publish (zovazAmount, freqEnd, boostDb, lfoPan, inputRms, blockRms (buffer, c, n));
+    publish (zovaz.end, freqEnd, boostDb.end, lfoPan, inputRms, blockRms (buffer, c, n));
+}
+
+Glide SignalChain::zovazGlide (const BlockParameters& p, float lfoStart, float lfoEnd) noexcept
+{
+    const auto setting = juce::jlimit (0.0f, 1.0f, p[param::zovaz] / 100.0f);
+    const auto depth = p[param::lfoZovazDepth] / 100.0f;
+    const auto modulated = [&] (float lfoValue)
+    {
+        return p.isOn (param::lfoZovazOn) ? ModulationLfo::modulateZovaz (setting, lfoValue, depth) : setting;
+    };
+
+    // A block sets out from wherever the last one arrived, so a control, a depth or an LFO that
+    // jumped between blocks glides instead; only the first block after a reset starts afresh.
+    const Glide glide (zovazReached.value_or (modulated (lfoStart)), modulated (lfoEnd));
+    zovazReached = glide.end;
+    return glide;
 }
 
 void SignalChain::delayDryPath (int numChannels, int numSamples) noexcept

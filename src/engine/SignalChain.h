@@ -3,6 +3,7 @@
 #include "engine/AutoGain.h"
 #include "engine/BlockParameters.h"
 #include "engine/BoostFilter.h"
+#include "engine/Glide.h"
 #include "engine/LowCutFilter.h"
 #include "engine/ModulationLfo.h"
 #include "engine/PitchShifter.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace cindral
 {
@@ -58,6 +60,8 @@ private:
     using DryDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
 
     float oversamplerLatency() const noexcept;
+    /** The block's zovaz amount, from where the last block left it to its value at the block's end. */
+    Glide zovazGlide (const BlockParameters& params, float lfoStart, float lfoEnd) noexcept;
     void setRampsWithoutRamping (const BlockParameters& params) noexcept;
     void ensureScratchSize (int numChannels, int numSamples);
     void delayDryPath (int numChannels, int numSamples) noexcept;
@@ -89,6 +93,7 @@ private:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freqRamp, focusRamp, mixRamp, outputRamp;
     double previousPpq = -1.0;
+    std::optional<float> zovazReached; // the zovaz amount the last block arrived at; none after a reset
 
     VisualState visualState;
 

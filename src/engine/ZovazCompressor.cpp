@@ -59,11 +59,16 @@ void ZovazCompressor::reset()
     deepestChangeDb = 0.0f;
 }
 
-void ZovazCompressor::setZovazAndSnap (float amount, float snap)
+void ZovazCompressor::setZovazAndSnap (Glide amount, float snap)
 {
-    ratio = kLowestRatio + kRatioRange * amount;
-    thresholdDb = kDeepestThresholdDb * amount;
-    makeUpDb = -thresholdDb * (1.0f - 1.0f / ratio) * kMakeUpShare;
+    const auto thresholdFor = [] (float r) { return kDeepestThresholdDb * r; };
+    const auto ratioFor = [] (float r) { return kLowestRatio + kRatioRange * r; };
+    const auto slopeFor = [&] (float r) { return 1.0f / ratioFor (r) - 1.0f; };
+    const auto makeUpFor = [&] (float r) { return -thresholdFor (r) * (1.0f - 1.0f / ratioFor (r)) * kMakeUpShare; };
+
+    thresholdDb = { thresholdFor (amount.start), thresholdFor (amount.end) };
+    slope = { slopeFor (amount.start), slopeFor (amount.end) };
+    makeUpDb = { makeUpFor (amount.start), makeUpFor (amount.end) };
 
     attackCoefficient = smoothingCoefficient (kSlowestAttackSeconds - kAttackSnapRangeSeconds * snap, sampleRate);
     releaseCoefficient = smoothingCoefficient (kSlowestReleaseSeconds - kReleaseSnapRangeSeconds * snap, sampleRate);
@@ -75,22 +80,30 @@ void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
     // the level and gain conversions between them run over whole arrays.
     std::array<float, kChunkSamples> levels, changes;
     auto deepest = 0.0f;
+    const auto numSamples = block.getNumSamples();
+    const auto positionPerSample = 1.0f / (float) std::max (numSamples, (size_t) 1);
 
-    for (size_t start = 0; start < block.getNumSamples(); start += kChunkSamples)
+    for (size_t start = 0; start < numSamples; start += kChunkSamples)
     {
-        const auto length = std::min (kChunkSamples, block.getNumSamples() - start);
+        const auto length = std::min (kChunkSamples, numSamples - start);
         auto chunk = block.getSubBlock (start, length);
+
+        // The index goes through int on its way to float: that converts in vector registers,
+        // an unsigned 64-bit one does not.
+        const auto chunkPosition = (float) start * positionPerSample;
+        const auto positionAt = [&] (size_t i) { return chunkPosition + (float) (int) i * positionPerSample; };
 
         detectPeaks (chunk, levels.data());
         followLevel (levels.data(), length);
 
         for (size_t i = 0; i < length; ++i)
-            changes[i] = targetChangeDb (fast::gainToDecibels (levels[i]));
+            changes[i] = targetChangeDb (fast::gainToDecibels (levels[i]), thresholdDb.at (positionAt (i)),
+                                         slope.at (positionAt (i)));
 
         deepest = std::min (deepest, smoothChanges (changes.data(), length));
 
         for (size_t i = 0; i < length; ++i)
-            changes[i] = fast::decibelsToGain (changes[i] + makeUpDb);
+            changes[i] = fast::decibelsToGain (changes[i] + makeUpDb.at (positionAt (i)));
 
         for (size_t channel = 0; channel < chunk.getNumChannels(); ++channel)
             juce::FloatVectorOperations::multiply (chunk.getChannelPointer (channel), changes.data(), (int) length);
@@ -144,10 +157,9 @@ float ZovazCompressor::smoothChanges (float* targetsToSmoothed, size_t length) n
     return deepest;
 }
 
-float ZovazCompressor::targetChangeDb (float levelDb) const noexcept
+float ZovazCompressor::targetChangeDb (float levelDb, float thresholdDb, float slope) noexcept
 {
     const auto over = levelDb - thresholdDb;
-    const auto slope = 1.0f / ratio - 1.0f;
     const auto halfKnee = 0.5f * kKneeWidthDb;
 
     const auto intoKnee = over + halfKnee;

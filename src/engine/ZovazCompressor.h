@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Glide.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -11,13 +13,14 @@ namespace cindral
 
     The detector listens through a 120 Hz high-pass, so a low end that the boost and the
     drive pile up does not pump the whole signal; the audio path itself is not filtered.
-    Gain changes are smoothed in dB with an attack and a release that `snap` shortens. */
+    Gain changes are smoothed in dB with an attack and a release that `snap` shortens. A
+    moving zovaz amount moves threshold, ratio and make-up sample by sample through the block. */
 class ZovazCompressor
 {
 public:
     void prepare (double sampleRate, int numChannels);
     void reset();
-    void setZovazAndSnap (float amount, float snap);
+    void setZovazAndSnap (Glide amount, float snap);
     void process (juce::dsp::AudioBlock<float> block);
 
     /** Deepest gain change of the last block in dB, at most 0. */
@@ -32,13 +35,14 @@ private:
     void followLevel (float* peaksToLevels, size_t length) noexcept;
     /** Target changes in, smoothed changes out; returns the deepest one. */
     float smoothChanges (float* targetsToSmoothed, size_t length) noexcept;
-    float targetChangeDb (float levelDb) const noexcept;
+    static float targetChangeDb (float levelDb, float thresholdDb, float slope) noexcept;
 
     std::vector<juce::dsp::IIR::Filter<float>> detectorFilters;
     double sampleRate = 44100.0;
 
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f, rmsCoefficient = 0.0f;
-    float ratio = 2.0f, thresholdDb = 0.0f, makeUpDb = 0.0f;
+    // slope = 1 / ratio - 1: the change in dB per dB over the threshold.
+    Glide thresholdDb = 0.0f, slope = -0.5f, makeUpDb = 0.0f;
 
     float meanSquare = 0.0f, smoothedChangeDb = 0.0f, deepestChangeDb = 0.0f;
 };

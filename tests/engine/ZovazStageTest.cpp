@@ -1,4 +1,5 @@
 #include "engine/BoostFilter.h"
+#include "engine/Glide.h"
 #include "engine/Saturator.h"
 #include "engine/ZovazCompressor.h"
 #include "support/TestSignals.h"
@@ -84,7 +85,7 @@ TEST (BoostFilter, RaisesTheCentreFrequencyByTheGain)
 
 /** The boost as specified: one peak design per run of chunkSize samples, at the frequency the
     sweep reaches in the middle of that run. */
-std::vector<float> referenceBoost (std::vector<float> samples, float startHz, float endHz, float q, float gainDb,
+std::vector<float> referenceBoost (std::vector<float> samples, float startHz, float endHz, float q, Glide gainDb,
                                    size_t chunkSize)
 {
     juce::dsp::IIR::Filter<float> filter;
@@ -92,9 +93,10 @@ std::vector<float> referenceBoost (std::vector<float> samples, float startHz, fl
     for (size_t start = 0; start < n; start += chunkSize)
     {
         const auto length = std::min (chunkSize, n - start);
-        const auto hz = startHz + (endHz - startHz) * ((float) start + 0.5f * (float) length) / (float) n;
+        const auto position = ((float) start + 0.5f * (float) length) / (float) n;
+        const auto hz = startHz + (endHz - startHz) * position;
         filter.coefficients = juce::dsp::IIR::Coefficients<float>::makePeakFilter (kHostRate, hz, q,
-                                                                                   juce::Decibels::decibelsToGain (gainDb));
+                                                                                   juce::Decibels::decibelsToGain (gainDb.at (position)));
         float* channel[] { samples.data() + start };
         Block run (channel, 1, length);
         filter.process (juce::dsp::ProcessContextReplacing<float> (run));
@@ -104,19 +106,21 @@ std::vector<float> referenceBoost (std::vector<float> samples, float startHz, fl
 
 TEST (BoostFilter, DesignsOncePerSettledBlockAndEvery32SamplesWhileMoving)
 {
-    struct Case { float startHz; float endHz; int numSamples; size_t designLength; };
+    // A gain gliding from one block's zovaz to the next moves the design like a sweep does.
+    struct Case { float startHz; float endHz; int numSamples; size_t designLength; Glide gainDb = 12.0f; };
     const Case cases[] { { 1000.0f, 1000.0f, 300, 300 }, { 500.0f, 4000.0f, 100, 32 },
-                         { 4000.0f, 500.0f, 512, 32 }, { 200.0f, 210.0f, 31, 32 } };
+                         { 4000.0f, 500.0f, 512, 32 }, { 200.0f, 210.0f, 31, 32 },
+                         { 1000.0f, 1000.0f, 300, 32, { 0.0f, 18.0f } }, { 500.0f, 4000.0f, 512, 32, { 18.0f, 6.0f } } };
 
     for (const auto& c : cases)
     {
         const auto input = test::makeNoise (c.numSamples, 3);
-        const auto expected = referenceBoost (input, c.startHz, c.endHz, 3.0f, 12.0f, c.designLength);
+        const auto expected = referenceBoost (input, c.startHz, c.endHz, 3.0f, c.gainDb, c.designLength);
 
         BoostFilter boost;
         boost.prepare (kHostRate, 1);
         auto buffer = bufferOf (input);
-        boost.process (Block (buffer), c.startHz, c.endHz, 3.0f, 12.0f);
+        boost.process (Block (buffer), c.startHz, c.endHz, 3.0f, c.gainDb);
 
         for (int i = 0; i < c.numSamples; ++i)
             ASSERT_EQ (buffer.getSample (0, i), expected[(size_t) i]) << c.startHz << " -> " << c.endHz << " Hz, sample " << i;
@@ -384,6 +388,38 @@ TEST (ZovazCompressor, SnapSetsAttackAndReleaseTimes)
         const auto release = changeDb (buffer, input, releaseStart, releaseSamples + 1);
         EXPECT_NEAR (timeConstantMs (release.front(), release.back(), releaseSamples, rate), c.releaseMs, 0.01 * c.releaseMs)
             << "snap " << c.snap;
+    }
+}
+
+TEST (ZovazCompressor, AMovingAmountMovesTheGainThroughTheBlockWithoutAStep)
+{
+    // A quiet tone meets no threshold and hears the make-up alone; a loud one meets threshold
+    // and ratio on their way too. No sample's gain may move by much more than the make-up's
+    // even share of the block (23.184 dB over 512 samples), and one block later the gain
+    // stands at the settled figure of r = 1.
+    struct Case { float amplitude; double settledGainDb; };
+    const Case cases[] { { 0.001f, 23.184 }, { 0.1f, 14.558738 } };
+    const auto largestStepDb = 1.1 * 23.184 / kBlock;
+
+    for (const auto& c : cases)
+    {
+        ZovazCompressor compressor;
+        prepareCompressor (compressor, 0.0f, 1.0f);
+
+        const auto settleSamples = (int) kHostRate;
+        const auto input = nyquistTone (c.amplitude, settleSamples + 2 * kBlock);
+        auto buffer = bufferOf (input, 2);
+        Block whole (buffer);
+        compressor.process (whole.getSubBlock (0, (size_t) settleSamples));
+        compressor.setZovazAndSnap ({ 0.0f, 1.0f }, 1.0f);
+        compressor.process (whole.getSubBlock ((size_t) settleSamples, kBlock));
+        compressor.setZovazAndSnap (1.0f, 1.0f);
+        compressor.process (whole.getSubBlock ((size_t) (settleSamples + kBlock), kBlock));
+
+        const auto gain = changeDb (buffer, input, settleSamples - 1, 2 * kBlock + 1);
+        for (size_t i = 1; i < gain.size(); ++i)
+            ASSERT_LE (std::abs (gain[i] - gain[i - 1]), largestStepDb) << "amplitude " << c.amplitude << ", sample " << i;
+        EXPECT_NEAR (gain.back(), c.settledGainDb, 0.005) << "amplitude " << c.amplitude;
     }
 }
 

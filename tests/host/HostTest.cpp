@@ -1,5 +1,6 @@
 #include "HostedSession.h"
 #include "support/HostTorture.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -71,21 +73,31 @@ Loaded loadFrom (juce::AudioPluginFormat& format, const juce::String& fileOrIden
     return loaded;
 }
 
-juce::AudioBuffer<float> renderSine (juce::AudioPluginInstance& plugin, int blocks)
+/** A tone on both channels through the plug-in in blocks of blockSize. beforeBlock, if given, is
+    called with each block's index before the block is processed, as a host applies automation. */
+juce::AudioBuffer<float> renderTone (juce::AudioPluginInstance& plugin, double hz, float amplitude, int blockSize,
+                                     int blocks, const std::function<void (int)>& beforeBlock = {})
 {
-    juce::AudioBuffer<float> all (2, kBlock * blocks);
+    juce::AudioBuffer<float> output (2, blockSize * blocks);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < all.getNumSamples(); ++i)
-            all.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * i / kRate));
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            output.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / kRate));
 
-    juce::AudioBuffer<float> output (all);
     juce::MidiBuffer midi;
     for (int b = 0; b < blocks; ++b)
     {
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * kBlock, kBlock);
+        if (beforeBlock)
+            beforeBlock (b);
+
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
         plugin.processBlock (block, midi);
     }
     return output;
+}
+
+juce::AudioBuffer<float> renderSine (juce::AudioPluginInstance& plugin, int blocks)
+{
+    return renderTone (plugin, 330.0, 0.5f, kBlock, blocks);
 }
 
 class HostedVst3 : public ::testing::Test
@@ -175,6 +187,75 @@ TEST_F (HostedVst3, ReportsLatencyAndPassesAudio)
                      1.0e-5f) << "sample " << i;
 
     plugin.releaseResources();
+}
+
+// A control that moves from block to block must glide through each block: a value that jumps
+// at every block boundary puts a small step there, heard as a buzz at the block rate riding on
+// the movement.
+TEST_F (HostedVst3, MovingControlsGlideAcrossBlockBoundaries)
+{
+    struct Setting { const char* name; float normalised; };
+    struct Movement
+    {
+        const char* name;
+        std::vector<Setting> settings;
+        const char* swept; // from 0 to 1 over two seconds, set once per block; nullptr for none
+    };
+
+    // The LFO runs free on its own beat counter at 120 BPM: no play head. Its rate is the
+    // choice "LFO Rate" (1/16 is item 7 of 10), named like the free rate in Hz after it.
+    const Movement movements[] {
+        { "LFO to zovaz at 1/16", { { "ZOVAZ", 0.5f }, { "LFO to Zovaz", 1.0f }, { "Zovaz Depth", 1.0f },
+                                    { "LFO Rate", 7.0f / 9.0f } }, nullptr },
+        { "zovaz sweep", {}, "ZOVAZ" },
+        { "output sweep", {}, "Output" },
+        { "mix sweep", {}, "Mix" }
+    };
+
+    constexpr double leadInSeconds = 0.25, sweepSeconds = 2.0;
+    const auto toneAmplitude = juce::Decibels::decibelsToGain (-18.0f);
+    ASSERT_EQ (findParameter (*loaded.instance, "LFO Rate")->getNumSteps(), 10);
+
+    for (const auto blockSize : { 64, 512, 2048 })
+    {
+        for (const auto& movement : movements)
+        {
+            auto hosted = loadFrom (format, vst3Plugin().getFullPathName());
+            ASSERT_NE (hosted.instance, nullptr);
+            auto& plugin = *hosted.instance;
+
+            for (const auto& setting : movement.settings)
+            {
+                auto* parameter = findParameter (plugin, setting.name);
+                ASSERT_NE (parameter, nullptr) << setting.name;
+                parameter->setValueNotifyingHost (setting.normalised);
+            }
+
+            auto* swept = movement.swept != nullptr ? findParameter (plugin, movement.swept) : nullptr;
+            ASSERT_TRUE (movement.swept == nullptr || swept != nullptr) << movement.swept;
+
+            plugin.prepareToPlay (kRate, blockSize);
+
+            // The lead-in lets the filters, followers and ramps settle before anything is measured.
+            const auto blocksIn = [blockSize] (double seconds) { return (int) std::ceil (seconds * kRate / blockSize); };
+            const auto leadInBlocks = blocksIn (leadInSeconds);
+            const auto output = renderTone (plugin, 110.0, toneAmplitude, blockSize, leadInBlocks + blocksIn (sweepSeconds),
+                                            [&] (int b)
+            {
+                if (swept != nullptr)
+                    swept->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) ((b - leadInBlocks) * blockSize
+                                                                                      / (sweepSeconds * kRate))));
+            });
+
+            const auto ratio = cindral::test::blockBoundaryCurvatureRatio (output.getReadPointer (0), output.getNumSamples(),
+                                                                           blockSize, leadInBlocks * blockSize);
+            std::cout << "[ glide    ] " << movement.name << ", " << blockSize << "-sample blocks: boundary curvature "
+                      << ratio << " x the rest" << std::endl;
+            EXPECT_LE (ratio, 2.0) << movement.name << ", " << blockSize << "-sample blocks";
+
+            plugin.releaseResources();
+        }
+    }
 }
 
 TEST_F (HostedVst3, StateSurvivesAnotherInstance)

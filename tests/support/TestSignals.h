@@ -2,8 +2,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace cindral::test
@@ -68,6 +70,37 @@ inline double dominantFrequencyHz (const float* samples, int numSamples, double 
     const auto denominator = left - 2.0 * centre + right;
     const auto offset = denominator != 0.0 ? 0.5 * (left - right) / denominator : 0.0;
     return (peak + offset) * sampleRate / size;
+}
+
+/** How much a signal bends at block boundaries compared with everywhere else: the largest
+    |second difference| within one sample of a boundary over the 99.9th percentile of it at every
+    other sample. A value that steps once per block shows as a spike at each boundary (well above
+    1); a value that glides leaves the boundaries like any other sample (about 1). Boundaries fall
+    every blockSize samples counted from sample 0; samples before firstSample are not looked at. */
+inline double blockBoundaryCurvatureRatio (const float* samples, int numSamples, int blockSize, int firstSample)
+{
+    double atBoundaries = 0.0;
+    std::vector<double> elsewhere;
+
+    for (int i = juce::jmax (1, firstSample); i < numSamples - 1; ++i)
+    {
+        const auto curvature = std::abs ((double) samples[i + 1] - 2.0 * samples[i] + samples[i - 1]);
+        const auto fromBoundary = juce::jmin (i % blockSize, blockSize - i % blockSize);
+
+        if (fromBoundary <= 1)
+            atBoundaries = juce::jmax (atBoundaries, curvature);
+        else
+            elsewhere.push_back (curvature);
+    }
+
+    if (elsewhere.empty())
+        return 0.0;
+
+    const auto rank = elsewhere.begin() + (std::ptrdiff_t) (0.999 * (double) (elsewhere.size() - 1));
+    std::nth_element (elsewhere.begin(), rank, elsewhere.end());
+    if (*rank > 0.0)
+        return atBoundaries / *rank;
+    return atBoundaries > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
 } // namespace cindral::test
