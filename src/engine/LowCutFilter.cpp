@@ -11,13 +11,14 @@ void LowCutFilter::prepare (double newSampleRate, int numChannels)
     filters.resize ((size_t) juce::jmax (1, numChannels));
     for (auto& filter : filters)
         highpass::prepareSecondOrder (filter);
-    cornerHz = 0.0f;
+    reset();
 }
 
 void LowCutFilter::reset()
 {
     for (auto& filter : filters)
         filter.reset();
+    cornerHz = 0.0f;
 }
 
 void LowCutFilter::process (juce::dsp::AudioBlock<float> block, float lowcutFreq)

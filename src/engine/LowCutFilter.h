@@ -12,6 +12,8 @@ class LowCutFilter
 {
 public:
     void prepare (double sampleRate, int numChannels);
+
+    /** Clears the filters and forgets the designed corner, so the next block designs anew. */
     void reset();
     void process (juce::dsp::AudioBlock<float> block, float lowcutFreq);
 

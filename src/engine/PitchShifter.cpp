@@ -99,6 +99,7 @@ void PitchShifter::reset()
     resetOnTransportJump();
     wowPhase = 0.0f;
     engageRamp.setCurrentAndTargetValue (0.0f);
+    blendRamp.setCurrentAndTargetValue (0.0f);
     ratioRamp.setCurrentAndTargetValue (1.0f);
 }
 

@@ -20,7 +20,7 @@ public:
 
     void prepare (double sampleRate, int maxBlockSize, int numChannels);
 
-    /** Clears buffers, phases, followers and the engage and ratio ramps; the blend ramp is kept. */
+    /** Clears buffers, phases, followers and ramps: the state prepare leaves. */
     void reset();
 
     /** A host transport jump restarts the grain and the level followers; the buffers are kept. */

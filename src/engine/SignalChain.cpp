@@ -43,6 +43,11 @@ namespace
         }
     }
 
+    float zovazAmountOf (const BlockParameters& p) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, p[param::zovaz] / 100.0f);
+    }
+
     ModulationLfo::Settings lfoSettingsFrom (const BlockParameters& p) noexcept
     {
         ModulationLfo::Settings s;
@@ -78,8 +83,6 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
     lfo.prepare (sampleRate);
     inputAnalyser.prepare (sampleRate);
     outputAnalyser.prepare (sampleRate);
-    inputAnalyser.clear();
-    outputAnalyser.clear();
 
     float largestLatency = 0.0f;
     for (size_t k = 0; k < oversamplers.size(); ++k)
@@ -96,7 +99,6 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
     const auto maxDelay = juce::jmax ((int) std::ceil (largestLatency) + 8, 8);
     dryDelay.setMaximumDelayInSamples (maxDelay);
     dryDelay.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
-    dryDelay.reset();
 
     dryBuffer.setSize (channels, blockSize);
     stashBuffer.setSize (1, blockSize);
@@ -105,12 +107,8 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
     focusRamp.reset (sampleRate, kControlRampSeconds);
     mixRamp.reset (sampleRate, kControlRampSeconds);
     outputRamp.reset (sampleRate, kControlRampSeconds);
-    setRampsWithoutRamping (params);
 
-    oversamplingIndex = oversamplingIndexFor (params);
-    previousPpq = -1.0;
-    zovazReached.reset();
-    visualState.reset();
+    reset (params);
 }
 
 void SignalChain::reset (const BlockParameters& params)
@@ -122,6 +120,10 @@ void SignalChain::reset (const BlockParameters& params)
     pitchShifter.reset();
     scatterEq.reset();
     boostFilter.reset();
+
+    // The drive starts where the control stands: a glide up from nothing would make every
+    // start louder or softer for as long as auto gain takes to catch up.
+    saturator.setZovaz (zovazAmountOf (params));
     saturator.reset();
     lowCut.reset();
     zovazCompressor.reset();
@@ -132,8 +134,10 @@ void SignalChain::reset (const BlockParameters& params)
     outputAnalyser.clear();
     dryDelay.reset();
     setRampsWithoutRamping (params);
+    oversamplingIndex = oversamplingIndexFor (params);
     previousPpq = -1.0;
     zovazReached.reset();
+    visualState.reset();
 }
 
 void SignalChain::setRampsWithoutRamping (const BlockParameters& params) noexcept

@@ -39,7 +39,8 @@ public:
 
     void prepare (double sampleRate, int maxBlockSize, int numChannels, const BlockParameters& params);
 
-    /** Clears every stage's state and keeps the allocations. */
+    /** Returns every stage to the state prepare leaves, keeping the allocations: a host that
+        stops and starts without preparing again hears what a new instance would play. */
     void reset (const BlockParameters& params);
 
     /** Processes the first numChannels channels of the buffer; the caller clears the others. */

@@ -27,11 +27,7 @@ void StereoStage::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     highpass::prepareSecondOrder (sideHighPass);
-    bassMonoOn = false;
-    bassMonoCornerHz = 0.0f;
-
     widthRamp.reset (sampleRate, kWidthRampSeconds);
-    widthRamp.setCurrentAndTargetValue (1.0f);
     correlationCoefficient = smoothingCoefficient (kCorrelationSeconds, sampleRate);
     powerCoefficient = smoothingCoefficient (kPowerSeconds, sampleRate);
     reset();
@@ -40,6 +36,9 @@ void StereoStage::prepare (double newSampleRate)
 void StereoStage::reset()
 {
     sideHighPass.reset();
+    bassMonoOn = false;
+    bassMonoCornerHz = 0.0f;
+    widthRamp.setCurrentAndTargetValue (1.0f);
     sumLR = sumLL = sumRR = power = 0.0f;
     correlation = 1.0f;
     signalPresent = false;

@@ -10,6 +10,8 @@ class StereoStage
 {
 public:
     void prepare (double sampleRate);
+
+    /** Back to the state prepare leaves: width 1, no bass-mono design, meters cleared. */
     void reset();
 
     /** 0 folds to mono, 1 leaves the image alone, 2 doubles the side signal. */

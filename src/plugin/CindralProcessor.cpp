@@ -85,6 +85,11 @@ void CindralProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
 void CindralProcessor::releaseResources()
 {
+    reset();
+}
+
+void CindralProcessor::reset()
+{
     engine.reset (readParameters());
 }
 

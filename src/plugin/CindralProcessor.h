@@ -24,6 +24,11 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+
+    /** A VST3 host that switches processing off and on again gets here with no new prepare:
+        every stage returns to the state of a freshly prepared instance. Allocates nothing and
+        leaves the parameters alone. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override;

@@ -1,5 +1,7 @@
 #include "HostedSession.h"
+#include "plugin/Parameters.h"
 #include "support/HostTorture.h"
+#include "support/PlayingTransport.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -396,22 +399,128 @@ TEST_F (HostedVst3, OpeningAndClosingItsEditorWhilePlayingChangesNothing)
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindows);
 }
 
-#if JUCE_PLUGINHOST_LV2
-TEST (HostedLv2, LoadsAndPassesAudio)
+// A VST3 host that stops and starts playback switches processing off and on; JUCE's host goes
+// through a deactivation as well. Either way a bounce after it must not hear the one before.
+TEST_F (HostedVst3, BouncesAfterAHostResetAreBitIdentical)
 {
-    const juce::File lv2Bundle (CINDRAL_LV2_BUNDLE);
+    auto& plugin = *loaded.instance;
+    const std::pair<const char*, float> settings[] {
+        { "ZOVAZ", 0.9f }, { "Pitch", 0.35f }, { "Scatter", 1.0f }, { "Low Cut Freq", 0.4f },
+        { "Width", 0.8f }, { "Bass Mono", 0.4f }, { "LFO to Freq", 1.0f }, { "LFO to Pan", 1.0f },
+        { "LFO to Volume", 1.0f }, { "LFO to Zovaz", 1.0f },
+    };
+    for (const auto& [name, value] : settings)
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (value);
+    }
+
+    plugin.prepareToPlay (kRate, kBlock);
+    auto bounce = [&plugin] (float gain) {
+        cindral::test::PlayingTransport transport (8.0, kRate);
+        plugin.setPlayHead (&transport);
+        auto output = renderTone (plugin, 330.0, gain, kBlock, 12, [&transport] (int block)
+        {
+            if (block > 0)
+                transport.advance (kBlock);
+        });
+        plugin.setPlayHead (nullptr);
+        return output;
+    };
+
+    bounce (2.0f);
+    plugin.reset();
+    const auto first = bounce (0.5f);
+    plugin.reset();
+    const auto second = bounce (0.5f);
+
+    EXPECT_GT (first.getRMSLevel (0, 0, first.getNumSamples()), 0.01f);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (first.getReadPointer (ch), second.getReadPointer (ch),
+                                sizeof (float) * (size_t) first.getNumSamples()), 0) << "channel " << ch;
+
+    plugin.releaseResources();
+}
+
+#if JUCE_PLUGINHOST_LV2
+class HostedLv2 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const juce::File lv2Bundle (CINDRAL_LV2_BUNDLE);
+        ASSERT_TRUE (lv2Bundle.isDirectory()) << lv2Bundle.getFullPathName();
+
+        const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);
+        juce::String uri;
+        for (const auto& candidate : uris)
+            if (candidate.endsWith ("/plugins/the-cindral"))
+                uri = candidate;
+        ASSERT_TRUE (uri.isNotEmpty()) << uris.joinIntoString (", ");
+
+        loaded = loadFrom (format, uri);
+        ASSERT_NE (loaded.instance, nullptr);
+    }
+
+    /** The value the plug-in itself holds, from the state it hands the host. */
+    float savedPluginValue (const juce::String& id)
+    {
+        juce::MemoryBlock hostState;
+        loaded.instance->getStateInformation (hostState);
+        const auto text = hostState.toString()
+                              .fromFirstOccurrenceOf ("StateString>", false, false)
+                              .trimCharactersAtStart (" \t\n\"")
+                              .upToFirstOccurrenceOf ("\"", false, false);
+
+        juce::MemoryBlock pluginState;
+        pluginState.fromBase64Encoding (text);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize());
+        const auto* live = xml != nullptr ? xml->getChildByName ("CINDRAL") : nullptr;
+        const auto* entry = live != nullptr ? live->getChildByAttribute ("id", id) : nullptr;
+        return entry != nullptr ? (float) entry->getDoubleAttribute ("value", -1.0) : -1.0f;
+    }
+
     juce::LV2PluginFormat format;
-    ASSERT_TRUE (lv2Bundle.isDirectory()) << lv2Bundle.getFullPathName();
+    Loaded loaded;
+};
 
-    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);
-    juce::String uri;
-    for (const auto& candidate : uris)
-        if (candidate.endsWith ("/plugins/the-cindral"))
-            uri = candidate;
-    ASSERT_TRUE (uri.isNotEmpty()) << uris.joinIntoString (", ");
+// The host's menu shows the bundle's labelled values; picking one must select, inside the
+// plug-in, the item with that label.
+TEST_F (HostedLv2, EveryLabelledChoiceSelectsTheItemItNames)
+{
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (kRate, kBlock);
 
-    auto loaded = loadFrom (format, uri);
-    ASSERT_NE (loaded.instance, nullptr);
+    for (const auto& entry : cindral::kParamSpecs)
+    {
+        if (entry.kind != cindral::ParamKind::Choice)
+            continue;
+
+        juce::AudioProcessorParameter* parameter = nullptr;
+        for (auto* candidate : plugin.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (candidate))
+                if (hosted->getParameterID().endsWith (juce::String (":") + entry.id))
+                    parameter = candidate;
+        ASSERT_NE (parameter, nullptr) << entry.id;
+
+        const auto items = cindral::getChoiceList (entry.choiceList);
+        EXPECT_EQ (parameter->getAllValueStrings(), items) << entry.id;
+
+        for (const auto& label : parameter->getAllValueStrings())
+        {
+            parameter->setValueNotifyingHost (parameter->getValueForText (label));
+            renderSine (plugin, 1);
+            const auto selected = savedPluginValue (entry.id);
+            EXPECT_EQ (items[juce::roundToInt (selected)], label) << entry.id << " holds " << selected;
+        }
+    }
+
+    plugin.releaseResources();
+}
+
+TEST_F (HostedLv2, LoadsAndPassesAudio)
+{
     EXPECT_EQ (loaded.description->name, "The Cindral");
 
     auto& plugin = *loaded.instance;

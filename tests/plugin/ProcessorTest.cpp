@@ -1,8 +1,12 @@
+#include "support/PlayingTransport.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace cindral
 {
@@ -43,18 +47,25 @@ juce::AudioBuffer<float> makeSignal (int channels, int samples, int offset = 0)
     return buffer;
 }
 
-/** Runs a whole signal through the processor in host-sized blocks. */
-juce::AudioBuffer<float> render (CindralProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize = kBlock)
+/** Runs a whole signal through the processor in host-sized blocks, with the host's transport
+    playing along when one is given. */
+juce::AudioBuffer<float> render (CindralProcessor& processor, const juce::AudioBuffer<float>& input,
+                                 int blockSize = kBlock, test::PlayingTransport* transport = nullptr)
 {
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;
+    processor.setPlayHead (transport);
 
     for (int start = 0; start < output.getNumSamples(); start += blockSize)
     {
         const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
         processor.processBlock (block, midi);
+        if (transport != nullptr)
+            transport->advance (length);
     }
+
+    processor.setPlayHead (nullptr);
     return output;
 }
 
@@ -317,6 +328,86 @@ TEST (Processor, PublishesTheZovazAmountAndBoost)
     EXPECT_NEAR (visual.freqHz.load(), 1000.0f, 0.01f);
     EXPECT_GT (visual.inputRms.load(), 0.1f);
 }
+
+
+struct ResetCase
+{
+    const char* name;
+    float lfoDivision;
+    bool hostTransport;
+};
+
+void PrintTo (const ResetCase& testCase, std::ostream* stream)
+{
+    *stream << testCase.name;
+}
+
+class ResetPlaysLikeANewInstance : public ::testing::TestWithParam<ResetCase>
+{
+protected:
+    /** Every stage holds state after a passage: pitch buffers, Scatter and low-cut designs,
+        mid/side drive, bass mono, width, every LFO destination. */
+    static void setEveryStageInMotion (CindralProcessor& processor, float lfoDivision)
+    {
+        const std::pair<const char*, float> settings[] {
+            { "zovaz", 85.0f }, { "snap", 30.0f }, { "pitch", -5.0f }, { "pitchBlend", 70.0f },
+            { "pitchMode", 2.0f }, { "scatterOn", 1.0f }, { "scatterAmt", 80.0f }, { "scatterSeed", 42.0f },
+            { "lowcutFreq", 120.0f }, { "drivePlace", 1.0f }, { "width", 160.0f }, { "bassMono", 150.0f },
+            { "mix", 80.0f }, { "output", -3.0f }, { "lfoRate", 6.0f }, { "lfoDiv", lfoDivision },
+            { "lfoRateHz", 3.7f }, { "lfoShape", 1.0f }, { "lfoFreqOn", 1.0f }, { "lfoVolOn", 1.0f },
+            { "lfoPanOn", 1.0f }, { "lfoZovazOn", 1.0f }, { "oversample", 2.0f },
+        };
+        for (const auto& [id, value] : settings)
+            setParameter (processor, id, value);
+    }
+
+    static std::vector<float> visualFields (CindralProcessor& processor)
+    {
+        auto& v = processor.getVisualState();
+        return { v.zovazAmount.load(), v.freqHz.load(), v.boostDb.load(), v.gainReductionDb.load(),
+                 v.inputRms.load(), v.outputRms.load(), v.lfoPhase.load(), v.lfoPan.load(),
+                 v.autoGainDb.load(), v.correlation.load(), v.hasSignal.load() ? 1.0f : 0.0f };
+    }
+};
+
+TEST_P (ResetPlaysLikeANewInstance, BitForBit)
+{
+    const auto& testCase = GetParam();
+    CindralProcessor played, fresh;
+    for (auto* processor : { &played, &fresh })
+        setEveryStageInMotion (*processor, testCase.lfoDivision);
+
+    // A loud passage somewhere else in the song leaves every filter, follower and buffer full.
+    played.prepareToPlay (kRate, kBlock);
+    auto loud = makeSignal (2, kBlock * 24);
+    loud.applyGain (4.0f);
+    test::PlayingTransport earlier (3.0, kRate);
+    render (played, loud, kBlock, testCase.hostTransport ? &earlier : nullptr);
+
+    played.reset();
+    fresh.prepareToPlay (kRate, kBlock);
+    EXPECT_EQ (visualFields (played), visualFields (fresh));
+
+    const auto next = makeSignal (2, kBlock * 16, 777);
+    test::PlayingTransport restartOfPlayed (16.25, kRate), restartOfFresh (16.25, kRate);
+    const auto afterReset = render (played, next, kBlock, testCase.hostTransport ? &restartOfPlayed : nullptr);
+    const auto afterPrepare = render (fresh, next, kBlock, testCase.hostTransport ? &restartOfFresh : nullptr);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto* a = afterReset.getReadPointer (ch);
+        const auto* b = afterPrepare.getReadPointer (ch);
+        const auto firstDifference = std::mismatch (a, a + next.getNumSamples(), b,
+                                                    [] (float x, float y) { return std::memcmp (&x, &y, sizeof (float)) == 0; });
+        EXPECT_EQ (firstDifference.first - a, next.getNumSamples()) << "channel " << ch << " differs first at that sample";
+    }
+    EXPECT_EQ (visualFields (played), visualFields (fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, ResetPlaysLikeANewInstance,
+                          ::testing::Values (ResetCase { "SyncedToTheHostTransport", 0.0f, true },
+                                             ResetCase { "FreeRunning", 3.0f, false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace
 } // namespace cindral

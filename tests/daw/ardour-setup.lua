@@ -1,0 +1,39 @@
+-- Creates the session: one stereo track per plug-in format, each with the plug-in on it and a
+-- region of the test's length.
+--
+-- Ardour 7.3's Lua has no call that imports audio, so each track bounces itself (still empty)
+-- into a region of the right length and places that on its playlist: Ardour writes the
+-- session's own source and region entries and the two mono source files. The test then writes
+-- the generated signal into those files, in the same format and length, before the session is
+-- loaded again.
+
+dofile (os.getenv ("CINDRAL_SCRIPTS") .. "/ardour-common.lua")
+
+start_dummy_engine ()
+assert (create_session (setting ("CINDRAL_SESSION_DIR"), setting ("CINDRAL_SESSION_NAME"), tonumber (setting ("CINDRAL_RATE"))))
+
+local length = tonumber (setting ("CINDRAL_LENGTH"))
+local plugins = {
+	{ "VST3", "The Cindral", ARDOUR.PluginType.VST3 },
+	{ "LV2", setting ("CINDRAL_LV2_URI"), ARDOUR.PluginType.LV2 },
+}
+
+for _, entry in ipairs (plugins) do
+	local format, identifier, kind = table.unpack (entry)
+	local track = Session:new_audio_track (2, 2, nil, 1, format, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
+
+	local region = track:bounce_range (0, length, ARDOUR.InterThreadInfo (), track:main_outs (), false, "input-" .. format)
+	assert (not region:isnil (), "no placeholder region on " .. format)
+	track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false, 0, 0, false)
+	for channel = 0, 1 do
+		report ("source", format, channel, region:source (channel):to_filesource ():path ())
+	end
+
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, identifier, kind, "")
+	assert (not plugin:isnil (), "Ardour does not know the " .. format .. " plug-in")
+	assert (track:add_processor_by_index (plugin, 0, nil, true) == 0, "cannot insert the " .. format .. " plug-in")
+end
+
+Session:save_state ("")
+close_session ()
+report ("done")
