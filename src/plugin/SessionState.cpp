@@ -1,8 +1,7 @@
 #include "plugin/SessionState.h"
 
+#include "plugin/Parameters.h"
 #include "plugin/UntrustedText.h"
-
-#include <cmath>
 
 namespace cindral
 {
@@ -21,22 +20,6 @@ namespace
     const juce::Identifier kSimpleModeProperty { "simpleMode" };
     const juce::Identifier kActiveSlotProperty { "activeSlot" };
     const juce::Identifier kProgramProperty { "program" };
-
-    /** The framework clamps out-of-range values but passes NaN straight through to the
-        parameter, and leaves the raw text in the tree; so every stored value is settled here:
-        a non-finite one falls back to the default, anything else is clamped and snapped to a
-        step of the parameter (a switch or choice never sits between two of its values). */
-    float legalPlainValue (const juce::RangedAudioParameter& parameter, const juce::var& storedValue)
-    {
-        const auto number = static_cast<double> (storedValue);
-        if (! std::isfinite (number))
-            return parameter.convertFrom0to1 (parameter.getDefaultValue());
-
-        const auto& range = parameter.getNormalisableRange();
-        return range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
-                                                                         static_cast<double> (range.end),
-                                                                         number)));
-    }
 
     juce::ValueTree withLegalValues (const juce::ValueTree& parameterTree,
                                      const juce::AudioProcessorValueTreeState& parameters)
@@ -58,7 +41,7 @@ namespace
                 child.setProperty (kIdProperty, parameter->paramID, nullptr);
 
                 if (! storedValue.isVoid())
-                    child.setProperty (kValueProperty, legalPlainValue (*parameter, storedValue), nullptr);
+                    child.setProperty (kValueProperty, legalPlainValue (*parameter, storedNumber (storedValue)), nullptr);
             }
         }
 

@@ -379,6 +379,8 @@ TEST (SessionState, IllegalValuesSettleOnTheNearestLimitOrTheDefault)
         { "-40",   80.0f },
         { "nan",   1000.0f },
         { "-inf",  1000.0f },
+        { "abc",   1000.0f },
+        { "",      1000.0f },
         { "440.5", 440.5f },
     };
 
