@@ -3,6 +3,9 @@
 #include "plugin/Parameters.h"
 #include "plugin/UntrustedText.h"
 
+#include <cmath>
+#include <limits>
+
 namespace cindral
 {
 
@@ -46,6 +49,14 @@ namespace
         }
 
         return copy;
+    }
+
+    /** A scale that is no finite number reads as never set; kept, it would be written back into
+        the next session, which JUCE cannot do for NaN. */
+    float readEditorScale (const juce::ValueTree& session)
+    {
+        const auto scale = storedNumber (session.getProperty (kEditorScaleProperty, 0.0));
+        return std::isfinite (scale) && std::abs (scale) <= std::numeric_limits<float>::max() ? static_cast<float> (scale) : 0.0f;
     }
 
     /** A slot's content becomes the live tree when the slot is selected, so anything but a
@@ -115,7 +126,7 @@ namespace
         if (const auto live = tree.getChildWithName (kParameterTreeType); live.isValid())
             session.parameterTree = withLegalValues (live, parameters);
 
-        session.editorScale = static_cast<float> (tree.getProperty (kEditorScaleProperty, 0.0));
+        session.editorScale = readEditorScale (tree);
         session.simpleMode = static_cast<bool> (tree.getProperty (kSimpleModeProperty, false));
         session.activeSlot = juce::jlimit (0, 1, static_cast<int> (tree.getProperty (kActiveSlotProperty, 0)));
         session.program = juce::jmax (0, static_cast<int> (tree.getProperty (kProgramProperty, 0)));

@@ -129,18 +129,6 @@ namespace
         body.append (data, juce::jmin (numBytes, room));
         return numBytes <= room ? numBytes : 0;
     }
-
-    /** With a certificate folder, certificates are looked up one by one when the server's chain
-        is checked, instead of the whole bundle file being parsed when the handshake starts: a
-        long call that a cancellation would have to wait for. */
-    bool useCertificateFolderAlone (CURL* easy)
-    {
-        char* folder = nullptr;
-        if (curl_easy_getinfo (easy, CURLINFO_CAPATH, &folder) != CURLE_OK || folder == nullptr)
-            return true;
-
-        return curl_easy_setopt (easy, CURLOPT_CAINFO, nullptr) == CURLE_OK;
-    }
 }
 
 /** A libcurl easy handle driven through a multi handle, whose wait curl_multi_wakeup ends from
@@ -165,7 +153,6 @@ public:
              && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
              // Cleaning up does not wait for a name lookup still running.
              && curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
-             && useCertificateFolderAlone (easy)
              && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, appendUpToLimit) == CURLE_OK
              && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &body) == CURLE_OK
              && curl_multi_add_handle (multi, easy) == CURLM_OK;
