@@ -1,8 +1,10 @@
 #include "plugin/SessionState.h"
 
+#include "plugin/Parameters.h"
 #include "plugin/UntrustedText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace cindral
 {
@@ -21,22 +23,6 @@ namespace
     const juce::Identifier kSimpleModeProperty { "simpleMode" };
     const juce::Identifier kActiveSlotProperty { "activeSlot" };
     const juce::Identifier kProgramProperty { "program" };
-
-    /** The framework clamps out-of-range values but passes NaN straight through to the
-        parameter, and leaves the raw text in the tree; so every stored value is settled here:
-        a non-finite one falls back to the default, anything else is clamped and snapped to a
-        step of the parameter (a switch or choice never sits between two of its values). */
-    float legalPlainValue (const juce::RangedAudioParameter& parameter, const juce::var& storedValue)
-    {
-        const auto number = static_cast<double> (storedValue);
-        if (! std::isfinite (number))
-            return parameter.convertFrom0to1 (parameter.getDefaultValue());
-
-        const auto& range = parameter.getNormalisableRange();
-        return range.snapToLegalValue (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
-                                                                         static_cast<double> (range.end),
-                                                                         number)));
-    }
 
     juce::ValueTree withLegalValues (const juce::ValueTree& parameterTree,
                                      const juce::AudioProcessorValueTreeState& parameters)
@@ -58,11 +44,19 @@ namespace
                 child.setProperty (kIdProperty, parameter->paramID, nullptr);
 
                 if (! storedValue.isVoid())
-                    child.setProperty (kValueProperty, legalPlainValue (*parameter, storedValue), nullptr);
+                    child.setProperty (kValueProperty, legalPlainValue (*parameter, storedNumber (storedValue)), nullptr);
             }
         }
 
         return copy;
+    }
+
+    /** A scale that is no finite number reads as never set; kept, it would be written back into
+        the next session, which JUCE cannot do for NaN. */
+    float readEditorScale (const juce::ValueTree& session)
+    {
+        const auto scale = storedNumber (session.getProperty (kEditorScaleProperty, 0.0));
+        return std::isfinite (scale) && std::abs (scale) <= std::numeric_limits<float>::max() ? static_cast<float> (scale) : 0.0f;
     }
 
     /** A slot's content becomes the live tree when the slot is selected, so anything but a
@@ -132,7 +126,7 @@ namespace
         if (const auto live = tree.getChildWithName (kParameterTreeType); live.isValid())
             session.parameterTree = withLegalValues (live, parameters);
 
-        session.editorScale = static_cast<float> (tree.getProperty (kEditorScaleProperty, 0.0));
+        session.editorScale = readEditorScale (tree);
         session.simpleMode = static_cast<bool> (tree.getProperty (kSimpleModeProperty, false));
         session.activeSlot = juce::jlimit (0, 1, static_cast<int> (tree.getProperty (kActiveSlotProperty, 0)));
         session.program = juce::jmax (0, static_cast<int> (tree.getProperty (kProgramProperty, 0)));

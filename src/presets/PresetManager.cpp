@@ -99,10 +99,9 @@ namespace
     }
 }
 
-void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue)
+void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, double plainValue)
 {
-    const auto& range = parameter.getNormalisableRange();
-    parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (legalPlainValue (parameter, plainValue)));
 }
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters)
@@ -173,7 +172,7 @@ void PresetManager::refreshUserPresets()
     userPresetNames.sortNatural();
 }
 
-bool PresetManager::loadUserPreset (const juce::String& name)
+bool PresetManager::loadUserPreset (juce::String name)
 {
     const auto file = userPresetFile (name);
     if (! file.existsAsFile())
@@ -194,7 +193,7 @@ bool PresetManager::loadUserPreset (const juce::String& name)
     return true;
 }
 
-bool PresetManager::saveUserPreset (const juce::String& name)
+bool PresetManager::saveUserPreset (juce::String name)
 {
     const auto file = userPresetFile (name);
     if (file == juce::File())
@@ -210,7 +209,7 @@ bool PresetManager::saveUserPreset (const juce::String& name)
     return true;
 }
 
-bool PresetManager::deleteUserPreset (const juce::String& name)
+bool PresetManager::deleteUserPreset (juce::String name)
 {
     const auto file = userPresetFile (name);
     if (! file.existsAsFile() || ! file.deleteFile())
@@ -321,8 +320,9 @@ void PresetManager::applyState (const juce::ValueTree& state)
     for (const auto& entry : kParamSpecs)
     {
         const auto child = state.getChildWithProperty ("id", juce::String (entry.id));
-        if (child.isValid())
-            setParameterFromPlainValue (entry.id, (float) child.getProperty ("value", 0.0));
+        auto* parameter = tree.getParameter (entry.id);
+        if (child.isValid() && parameter != nullptr)
+            setPlainValueNotifyingHost (*parameter, storedNumber (child.getProperty ("value", 0.0)));
     }
 }
 

@@ -9,8 +9,8 @@
 namespace cindral
 {
 
-/** Snaps a plain value to the parameter's legal range and sets it, telling the host. */
-void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue);
+/** Sets a parameter from a plain value made legal by legalPlainValue, telling the host. */
+void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, double plainValue);
 
 /** Every preset operation of one plug-in instance, and the current preset's name, index and
     dirty flag. Message thread only. */
@@ -32,10 +32,12 @@ public:
 
     /** A preset name is a file name, never a path: these refuse names that are empty, "." or "..",
         or hold a path separator or a character file systems reject, so nothing outside the presets
-        folder is ever read, written or deleted. */
-    bool loadUserPreset (const juce::String& name);
-    bool saveUserPreset (const juce::String& name);
-    bool deleteUserPreset (const juce::String& name);
+        folder is ever read, written or deleted.
+        The name is a copy: a caller may well pass one of getUserPresetNames(), which the rescan
+        these may do replaces. */
+    bool loadUserPreset (juce::String name);
+    bool saveUserPreset (juce::String name);
+    bool deleteUserPreset (juce::String name);
 
     /** The index space: the factory bank first, then the sorted user presets. */
     int getNumPresets() const noexcept;
@@ -47,7 +49,8 @@ public:
     void randomize();
     void randomize (juce::Random& random);
 
-    /** Sets every parameter the tree mentions (children with `id` and `value`) from plain values. */
+    /** Sets every parameter the tree mentions (children with `id` and `value`) from plain values,
+        each made legal first: a value that is no finite number gives the parameter's default. */
     void applyState (const juce::ValueTree& state);
 
     void setCurrentPreset (int index, const juce::String& name);

@@ -15,10 +15,7 @@ namespace
     constexpr const char* kDefaultPagePath = "/vsts/cindral/";
     constexpr const char* kRunningVersion = JucePlugin_VersionString;
     constexpr const char* kWorkerName = "Cindral update";
-    constexpr int kConnectionTimeoutMs = 8000;
-    constexpr int kMaxRedirects = 3;
-    constexpr int kStopTimeoutMs = 10000;
-    constexpr size_t kMaxFeedBytes = 64 * 1024;
+    constexpr int kWaitForeverMs = -1;
     constexpr int kMaxFeedNesting = 16;
     constexpr juce::juce_wchar kByteOrderMark = 0xfeff;
 
@@ -27,10 +24,22 @@ namespace
         return juce::String ("https://") + CINDRAL_UPDATE_HOST + path;
     }
 
-    /** An empty host leaves the feed address empty, which no fetch reads. */
+    /** An empty host leaves the feed address empty, which no request reads. */
     juce::URL buildFeedUrl()
     {
+       #ifdef CINDRAL_TEST_FEED_PORT_VARIABLE
+        // Test builds only: a host-level test's own server, on this machine and nowhere else.
+        const auto port = juce::SystemStats::getEnvironmentVariable (CINDRAL_TEST_FEED_PORT_VARIABLE, {}).getIntValue();
+        if (port > 0 && port <= 65535)
+            return juce::URL ("https://127.0.0.1:" + juce::String (port) + kFeedPath);
+       #endif
+
         return juce::String (CINDRAL_UPDATE_HOST).isEmpty() ? juce::URL() : juce::URL (buildHostUrl (kFeedPath));
+    }
+
+    juce::String readBuildFeed (FeedRequest& request)
+    {
+        return request.read (buildFeedUrl());
     }
 
     /** The leading digits without leading zeros, so numbers of any length compare as text. */
@@ -110,7 +119,7 @@ int compareVersions (const juce::String& a, const juce::String& b)
 
 UpdateInfo parseUpdateInfo (const juce::String& text, const juce::String& currentVersion)
 {
-    if (! isValidUtf8 (text) || text.getNumBytesAsUTF8() > kMaxFeedBytes || nestingDepth (text) > kMaxFeedNesting)
+    if (! isValidUtf8 (text) || text.getNumBytesAsUTF8() > FeedRequest::maxBodyBytes || nestingDepth (text) > kMaxFeedNesting)
         return {};
 
     const auto json = juce::JSON::parse (stripByteOrderMarks (text));
@@ -134,12 +143,14 @@ UpdateCheck::Worker::Worker (UpdateCheck& ownerToUse)
 
 UpdateCheck::Worker::~Worker()
 {
-    stopThread (kStopTimeoutMs);
+    signalThreadShouldExit();
+    request.cancel();
+    waitForThreadToExit (kWaitForeverMs);
 }
 
 void UpdateCheck::Worker::run()
 {
-    const auto body = owner.getFetch()();
+    const auto body = owner.getFetch() (request);
     if (threadShouldExit())
         return;
 
@@ -157,7 +168,7 @@ void UpdateCheck::Worker::run()
 }
 
 UpdateCheck::UpdateCheck()
-    : fetch (httpsFetch (buildFeedUrl()))
+    : fetch (readBuildFeed)
 {
 }
 
@@ -204,7 +215,7 @@ UpdateInfo UpdateCheck::getInfo() const
 void UpdateCheck::setFetch (Fetch newFetch)
 {
     const juce::ScopedLock scopedLock (lock);
-    fetch = newFetch ? std::move (newFetch) : httpsFetch (buildFeedUrl());
+    fetch = newFetch ? std::move (newFetch) : Fetch (readBuildFeed);
 }
 
 UpdateCheck::Fetch UpdateCheck::getFetch() const
@@ -217,29 +228,6 @@ void UpdateCheck::publish (const UpdateInfo& info)
 {
     const juce::ScopedLock scopedLock (lock);
     result = info;
-}
-
-juce::String UpdateCheck::readFeed (const juce::URL& url)
-{
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (kConnectionTimeoutMs)
-                             .withNumRedirectsToFollow (kMaxRedirects);
-
-    const auto stream = url.createInputStream (options);
-    if (stream == nullptr)
-        return {};
-
-    juce::MemoryBlock body;
-    stream->readIntoMemoryBlock (body, (ssize_t) kMaxFeedBytes + 1);
-    return body.toString();
-}
-
-UpdateCheck::Fetch UpdateCheck::httpsFetch (const juce::URL& url)
-{
-    return [url]() -> juce::String
-    {
-        return url.getScheme().equalsIgnoreCase ("https") ? readFeed (url) : juce::String();
-    };
 }
 
 juce::String UpdateCheck::getDefaultPageUrl()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/FeedRequest.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -29,13 +31,17 @@ UpdateInfo parseUpdateInfo (const juce::String& text, const juce::String& curren
 class UpdateCheck
 {
 public:
-    /** Returns the feed's body, or nothing. Runs on the worker thread. */
-    using Fetch = std::function<juce::String()>;
+    /** Returns the feed's body, or nothing, reading it through the worker's request so that
+        stopping can cancel it. Runs on the worker thread. */
+    using Fetch = std::function<juce::String (FeedRequest&)>;
 
     class Worker : public juce::Thread
     {
     public:
         explicit Worker (UpdateCheck& owner);
+
+        /** Cancels the request, then waits for the thread: never killed, which could leave the
+            network library and JUCE in an undefined state. */
         ~Worker() override;
 
         void run() override;
@@ -43,6 +49,7 @@ public:
     private:
         UpdateCheck& owner;
         juce::WeakReference<UpdateCheck> ownerReference;
+        FeedRequest request;
     };
 
     UpdateCheck();
@@ -53,7 +60,8 @@ public:
     /** Starts a worker unless one was started in this period. Message thread. */
     void start();
 
-    /** Ends the period: the worker is stopped and the next start asks again. Message thread. */
+    /** Ends the period: the request is cancelled, the worker is stopped (in a few milliseconds,
+        whatever the network does) and the next start asks again. Message thread. */
     void stop();
 
     UpdateInfo getInfo() const;
@@ -61,12 +69,6 @@ public:
     /** Replaces where the worker reads the feed (tests serve it from 127.0.0.1); an empty function
         restores the build's own feed. Message thread, while no worker runs. */
     void setFetch (Fetch newFetch);
-
-    /** Reads at most one byte more than the feed size limit, so an oversized body still shows. */
-    static juce::String readFeed (const juce::URL& url);
-
-    /** A fetch that reads the url only when it is https. */
-    static Fetch httpsFetch (const juce::URL& url);
 
     /** The page offered when the feed names none. */
     static juce::String getDefaultPageUrl();

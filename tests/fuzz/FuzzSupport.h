@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/CindralProcessor.h"
+#include "plugin/Parameters.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,19 +38,26 @@ inline CindralProcessor& freshProcessor()
     return *processor;
 }
 
-/** A finding when any parameter holds a value its range does not allow, NaN included. */
+/** A finding when any parameter's value is not finite or lies outside its range, whether read
+    as the host sees it (normalised) or as the engine does (plain). */
 inline void requireLegalParameters (CindralProcessor& processor)
 {
-    for (auto* parameter : processor.juce::AudioProcessor::getParameters())
+    const auto& cache = processor.getParameterCache();
+
+    for (size_t i = 0; i < kParamSpecs.size(); ++i)
     {
+        const auto* parameter = processor.getParameters().getParameter (kParamSpecs[i].id);
+        if (parameter == nullptr)
+            __builtin_trap();
+
+        const auto& range = parameter->getNormalisableRange();
         const auto normalised = parameter->getValue();
-        if (! (normalised >= 0.0f && normalised <= 1.0f))
+        const auto plain = cache[i]->load();
+
+        if (! (normalised >= 0.0f && normalised <= 1.0f && std::isfinite (plain)
+               && plain >= range.start && plain <= range.end))
             __builtin_trap();
     }
-
-    for (const auto* plain : processor.getParameterCache())
-        if (! std::isfinite (plain->load()))
-            __builtin_trap();
 }
 
 } // namespace cindral::fuzz

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock saved, savedAgain;
     processor.getStateInformation (saved);
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    cindral::fuzz::requireLegalParameters (processor);
     processor.getStateInformation (savedAgain);
     if (saved != savedAgain)
         __builtin_trap();

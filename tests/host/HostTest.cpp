@@ -15,6 +15,10 @@
 #include <iostream>
 #include <thread>
 
+#if ! JUCE_WINDOWS
+ #include "support/LoopbackFeedServer.h"
+#endif
+
 namespace
 {
 
@@ -442,6 +446,58 @@ TEST_F (HostedVst3, BouncesAfterAHostResetAreBitIdentical)
 
     plugin.releaseResources();
 }
+
+#if ! JUCE_WINDOWS
+/** What a host does with the plug-in in a short render: one instance to read its description,
+    one that renders 0.1 s and is closed. The milliseconds that take, leaving out whileOpen, run
+    before the second instance closes. */
+double millisecondsToScanRenderAndClose (const std::function<void()>& whileOpen)
+{
+    constexpr int kBlocksInATenthOfASecond = (int) (kRate / 10) / kBlock + 1;
+    juce::VST3PluginFormat format;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto loaded = loadFrom (format, vst3Plugin().getFullPathName());
+    if (loaded.instance == nullptr)
+        return -1.0;
+
+    loaded.instance->prepareToPlay (kRate, kBlock);
+    renderSine (*loaded.instance, kBlocksInATenthOfASecond);
+    loaded.instance->releaseResources();
+
+    const auto pauseStarted = juce::Time::getMillisecondCounterHiRes();
+    whileOpen();
+    const auto pauseMs = juce::Time::getMillisecondCounterHiRes() - pauseStarted;
+
+    loaded = {};
+    return juce::Time::getMillisecondCounterHiRes() - started - pauseMs;
+}
+
+// The test build's plug-in reads its feed from a server of the test's own on 127.0.0.1 when told
+// its port. Behind a firewall that silently drops traffic the feed host accepts and never
+// answers; a host scanning, rendering and closing the plug-in must not notice.
+TEST (HostedVst3Update, AFeedServerThatNeverAnswersDoesNotSlowTheHost)
+{
+    const auto nothing = [] {};
+    millisecondsToScanRenderAndClose (nothing);
+    const auto withoutServerMs = millisecondsToScanRenderAndClose (nothing);
+
+    cindral::test::LoopbackFeedServer server ({}, cindral::test::LoopbackFeedServer::Behaviour::neverAnswer);
+    ::setenv ("CINDRAL_TEST_FEED_PORT", juce::String (server.getPort()).toRawUTF8(), 1);
+    const auto withServerMs = millisecondsToScanRenderAndClose ([&server]
+    {
+        // The instance closes only once its check is surely stuck on the server.
+        for (int waited = 0; server.getStalledCount() == 0 && waited < 5000; waited += 10)
+            juce::Thread::sleep (10);
+    });
+    ::unsetenv ("CINDRAL_TEST_FEED_PORT");
+
+    std::cout << "[ measured ] scan, render 0.1 s and close: " << withoutServerMs << " ms without a feed server, "
+              << withServerMs << " ms with one that never answers" << std::endl;
+    EXPECT_GT (server.getRequestCount(), 0);
+    EXPECT_LT (withServerMs, withoutServerMs + 250.0);
+}
+#endif
 
 #if JUCE_PLUGINHOST_LV2
 class HostedLv2 : public ::testing::Test

@@ -221,6 +221,24 @@ TEST (SessionState, SessionFieldsAreClampedOrDefaulted)
     }
 }
 
+TEST (SessionState, AnEditorScaleThatIsNoNumberReadsAsNeverSet)
+{
+    for (const auto* text : { "nan", "-inf", "1e999", "1e300", "abc", "" })
+    {
+        CindralProcessor source;
+        auto xml = savedSessionXml (source);
+        xml->setAttribute ("editorScale", text);
+
+        CindralProcessor processor;
+        processor.editorScale = 1.5f;
+        restoreState (processor, wrapXml (*xml));
+        EXPECT_EQ (processor.editorScale, 0.0f) << text;
+
+        // What was accepted saves again.
+        EXPECT_EQ (savedSessionXml (processor)->getDoubleAttribute ("editorScale", -1.0), 0.0) << text;
+    }
+}
+
 TEST (SessionState, MissingSessionFieldsFallBackToDefaults)
 {
     CindralProcessor processor;
@@ -379,6 +397,8 @@ TEST (SessionState, IllegalValuesSettleOnTheNearestLimitOrTheDefault)
         { "-40",   80.0f },
         { "nan",   1000.0f },
         { "-inf",  1000.0f },
+        { "abc",   1000.0f },
+        { "",      1000.0f },
         { "440.5", 440.5f },
     };
 

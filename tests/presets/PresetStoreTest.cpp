@@ -1,4 +1,8 @@
 #include "presets/PresetTestSupport.h"
+#include "support/ProcessorHarness.h"
+
+#include <cmath>
+#include <limits>
 
 namespace cindral::test
 {
@@ -233,6 +237,108 @@ TEST_F (PresetStore, ADocumentTypeInAPresetCannotReadOtherFiles)
 
     presets.loadUserPreset ("Entity");
     EXPECT_NE (plain (param::zovaz), 77.0f);
+}
+
+/** The level of the last of a few blocks of a test signal played through the processor, or NaN
+    when any output sample was not finite. */
+double levelAfterPlaying (CindralProcessor& processor)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512, kBlocks = 16;
+
+    processor.prepareToPlay (kRate, kBlock);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    double level = 0.0;
+
+    for (int b = 0; b < kBlocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample (ch, i, test::testSignal (b * kBlock + i, ch, kRate));
+
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < kBlock; ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return std::numeric_limits<double>::quiet_NaN();
+
+        level = buffer.getRMSLevel (0, 0, kBlock);
+    }
+
+    processor.releaseResources();
+    return level;
+}
+
+// A preset file may be edited by hand or come from someone else: whatever its values hold, every
+// parameter ends up finite and legal, and the effect still sounds.
+TEST_F (PresetStore, IllegalValuesGiveTheDefaultOrTheNearestLimit)
+{
+    struct Case
+    {
+        const char* text;
+        float freqHz;       // float, 80..12000, default 1000
+        float oversample;   // choice of three, default "4x"
+        float autoGain;     // switch, default on
+    };
+
+    const Case cases[] {
+        { "nan",   1000.0f,  1.0f, 1.0f }, { "inf",   1000.0f,  1.0f, 1.0f },
+        { "-inf",  1000.0f,  1.0f, 1.0f }, { "1e999", 1000.0f,  1.0f, 1.0f },
+        { "",      1000.0f,  1.0f, 1.0f }, { "abc",   1000.0f,  1.0f, 1.0f },
+        { "12abc", 1000.0f,  1.0f, 1.0f }, { "1e30",  12000.0f, 2.0f, 1.0f },
+        { "-1e30", 80.0f,    0.0f, 0.0f }, { "-40",   80.0f,    0.0f, 0.0f },
+        { "1.6",   80.0f,    2.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String file ("<CINDRAL>");
+        for (const auto& entry : kParamSpecs)
+            file << "<PARAM id=\"" << entry.id << "\" value=\"" << c.text << "\"/>";
+        writePresetFile ("Spoilt", file + "</CINDRAL>");
+
+        setPlain (param::freq, 5000.0f);
+        setPlain (param::oversample, 0.0f);
+        setPlain (param::autoGain, 0.0f);
+        ASSERT_TRUE (presets.loadUserPreset ("Spoilt")) << c.text;
+
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const auto& range = parameter (i).getNormalisableRange();
+            const auto value = plain (i);
+            EXPECT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end
+                         && value == range.snapToLegalValue (value))
+                << c.text << ", " << kParamSpecs[(size_t) i].id << " = " << value;
+        }
+
+        EXPECT_NEAR (plain (param::freq), c.freqHz, 0.01f) << c.text;
+        EXPECT_EQ (plain (param::oversample), c.oversample) << c.text;
+        EXPECT_EQ (plain (param::autoGain), c.autoGain) << c.text;
+        EXPECT_GT (levelAfterPlaying (processor), 1.0e-3) << c.text;
+    }
+}
+
+// The preset bar saves over a listed preset by passing the list's own entry, and the save
+// rescans that list; the address sanitizer build shows any read of the old one.
+TEST_F (PresetStore, ListedNamesMayBePassedStraightFromTheList)
+{
+    setPlain (param::zovaz, 10.0f);
+    ASSERT_TRUE (presets.saveUserPreset ("Listed"));
+    ASSERT_TRUE (presets.saveUserPreset ("Other"));
+    setPlain (param::zovaz, 70.0f);
+
+    ASSERT_TRUE (presets.saveUserPreset (presets.getUserPresetNames().getReference (0)));
+    EXPECT_EQ (presets.getCurrentName(), "Listed");
+    EXPECT_EQ (presets.getCurrentIndex(), 25);
+
+    setPlain (param::zovaz, 0.0f);
+    ASSERT_TRUE (presets.loadUserPreset (presets.getUserPresetNames().getReference (0)));
+    EXPECT_NEAR (plain (param::zovaz), 70.0f, 1.0e-3f);
+
+    ASSERT_TRUE (presets.deleteUserPreset (presets.getUserPresetNames().getReference (1)));
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ("Listed"));
 }
 
 TEST_F (PresetStore, SteppingWrapsOverTheFactoryBank)

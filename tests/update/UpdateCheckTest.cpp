@@ -1,119 +1,28 @@
 #include "plugin/CindralProcessor.h"
 #include "update/UpdateCheck.h"
 
+#include "support/LoopbackFeedServer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-
-#include <sys/socket.h>
+#include <iostream>
 
 namespace cindral
 {
 namespace
 {
 
-constexpr const char* kFeedPath = "/downloads/cindral/latest.json";
+using test::LoopbackFeedServer;
+using Behaviour = LoopbackFeedServer::Behaviour;
 
-/** Serves one fixed body over plain HTTP on 127.0.0.1, on a port the system picks. */
-class LoopbackFeedServer : private juce::Thread
+constexpr auto kFeedPath = LoopbackFeedServer::feedPath;
+
+/** The loopback servers speak plain http, which only a test may ask a request to start with. */
+UpdateCheck::Fetch loopbackFetch (const juce::URL& url)
 {
-public:
-    explicit LoopbackFeedServer (const juce::String& bodyToServe)
-        : juce::Thread ("loopback feed"), body (bodyToServe)
-    {
-        // A proxy from the environment must not see requests meant for this machine.
-        ::setenv ("no_proxy", "127.0.0.1", 1);
-        ::setenv ("NO_PROXY", "127.0.0.1", 1);
-
-        if (! listener.createListener (0, "127.0.0.1"))
-            ADD_FAILURE() << "no loopback listener";
-
-        startThread();
-    }
-
-    ~LoopbackFeedServer() override
-    {
-        stopThread (5000);
-    }
-
-    juce::URL getUrl (const juce::String& scheme = "http") const
-    {
-        return juce::URL (scheme + "://127.0.0.1:" + juce::String (listener.getBoundPort()) + kFeedPath);
-    }
-
-    int getRequestCount() const noexcept { return requests.load(); }
-
-    juce::String getLastRequestLine() const
-    {
-        const juce::ScopedLock scopedLock (lock);
-        return lastRequestLine;
-    }
-
-private:
-    void run() override
-    {
-        while (! threadShouldExit())
-            if (listener.waitUntilReady (true, 20) == 1)
-                if (std::unique_ptr<juce::StreamingSocket> client { listener.waitForNextConnection() })
-                    answer (*client);
-    }
-
-    void answer (juce::StreamingSocket& client)
-    {
-        ++requests;
-
-        juce::MemoryBlock request;
-        char buffer[1024];
-        while (! request.toString().contains ("\r\n\r\n") && client.waitUntilReady (true, 2000) == 1)
-        {
-            const auto numRead = client.read (buffer, (int) sizeof (buffer), false);
-            if (numRead <= 0)
-                break;
-            request.append (buffer, (size_t) numRead);
-        }
-
-        {
-            const juce::ScopedLock scopedLock (lock);
-            lastRequestLine = request.toString().upToFirstOccurrenceOf ("\r\n", false, false);
-        }
-
-        const auto bodyBytes = body.toStdString();
-        const auto response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                            + std::to_string (bodyBytes.size()) + "\r\nConnection: close\r\n\r\n" + bodyBytes;
-        sendAll (client, response);
-        waitForClientToClose (client);
-    }
-
-    /** Closing first, with the client still receiving, makes libcurl report a failed transfer
-        now and then; a real server lets the client finish. */
-    static void waitForClientToClose (juce::StreamingSocket& client)
-    {
-        char discard[256];
-        while (client.waitUntilReady (true, 2000) == 1 && client.read (discard, (int) sizeof (discard), false) > 0)
-        {
-        }
-    }
-
-    /** Sends in a loop (one send may take only part), and without SIGPIPE when the client has
-        stopped reading early. */
-    static void sendAll (juce::StreamingSocket& client, const std::string& data)
-    {
-        for (size_t sent = 0; sent < data.size();)
-        {
-            const auto numSent = ::send (client.getRawSocketHandle(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (numSent <= 0)
-                return;
-            sent += (size_t) numSent;
-        }
-    }
-
-    const juce::String body;
-    juce::StreamingSocket listener;
-    std::atomic<int> requests { 0 };
-    juce::CriticalSection lock;
-    juce::String lastRequestLine;
-};
+    return [url] (FeedRequest& request) { return request.read (url, FeedRequest::FirstAddress::httpOrHttps); };
+}
 
 void runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 10000)
 {
@@ -191,7 +100,7 @@ TEST (UpdateCheckWorker, FetchesTheFeedAndTellsTheListenerOnTheMessageThread)
 {
     LoopbackFeedServer server (R"({"version":"1.6.0","page":"https://example.test/cindral-1.6"})");
     UpdateCheck check;
-    check.setFetch ([url = server.getUrl()] { return UpdateCheck::readFeed (url); });
+    check.setFetch (loopbackFetch (server.getUrl()));
 
     bool notified = false, onMessageThread = false;
     check.listener = [&]
@@ -219,7 +128,7 @@ TEST (UpdateCheckWorker, AFeedThatIsNotNewerStaysSilent)
 {
     LoopbackFeedServer server (R"({"version":"1.5.4"})");
     UpdateCheck check;
-    check.setFetch ([url = server.getUrl()] { return UpdateCheck::readFeed (url); });
+    check.setFetch (loopbackFetch (server.getUrl()));
 
     bool notified = false;
     check.listener = [&] { notified = true; };
@@ -241,7 +150,7 @@ TEST (UpdateCheckWorker, ANotificationOutlivingItsCheckIsDropped)
 
     {
         UpdateCheck check;
-        check.setFetch ([url = server.getUrl()] { return UpdateCheck::readFeed (url); });
+        check.setFetch (loopbackFetch (server.getUrl()));
         check.listener = [&] { notified = true; };
         check.start();
         check.stop(); // waits for the worker, whose notification is still queued
@@ -256,7 +165,7 @@ TEST (UpdateCheckWorker, OnlyHttpsFeedsAreRead)
     LoopbackFeedServer server (R"({"version":"1.6"})");
 
     for (const auto& url : { server.getUrl ("http"), server.getUrl ("file"), server.getUrl ("ftp"), juce::URL() })
-        EXPECT_TRUE (UpdateCheck::httpsFetch (url)().isEmpty()) << url.toString (false);
+        EXPECT_TRUE (FeedRequest().read (url).isEmpty()) << url.toString (false);
 
     EXPECT_EQ (server.getRequestCount(), 0);
 }
@@ -265,7 +174,7 @@ TEST (UpdateCheckWorker, ReadsNoMoreThanTheFeedLimit)
 {
     LoopbackFeedServer server (juce::String::repeatedString ("x", 300000));
 
-    const auto body = UpdateCheck::readFeed (server.getUrl());
+    const auto body = FeedRequest().read (server.getUrl(), FeedRequest::FirstAddress::httpOrHttps);
 
     EXPECT_EQ (body.length(), 64 * 1024 + 1);
     EXPECT_FALSE (parseUpdateInfo (body, "1.5.4").available);
@@ -277,7 +186,7 @@ TEST (UpdateCheckPeriod, OneRequestWhileInstancesLiveAndANewOneAfterAllAreGone)
 
     std::atomic<int> requests { 0 };
     auto& check = UpdateCheck::getInstance();
-    check.setFetch ([&requests] { ++requests; return juce::String(); });
+    check.setFetch ([&requests] (FeedRequest&) { ++requests; return juce::String(); });
 
     {
         CindralProcessor first;
@@ -291,6 +200,89 @@ TEST (UpdateCheckPeriod, OneRequestWhileInstancesLiveAndANewOneAfterAllAreGone)
     EXPECT_EQ (requests.load(), 2);
 
     check.setFetch ({});
+}
+
+// A firewall that drops traffic, or a server that stalls mid-body, must not hold up the host:
+// destroying the last instance cancels the request rather than waiting for it.
+TEST (UpdateCheckPeriod, DestroyingTheLastInstanceReturnsAtOnceWhateverTheServerDoes)
+{
+    ASSERT_EQ (CindralProcessor::getInstanceCount(), 0);
+
+    struct Case
+    {
+        const char* name;
+        Behaviour behaviour;
+        const char* scheme;
+    };
+
+    const Case cases[] {
+        { "TLS handshake never answered", Behaviour::neverAnswer, "https" },
+        { "half a body, then silence", Behaviour::stallHalfwayThroughTheBody, "http" },
+    };
+
+    auto& check = UpdateCheck::getInstance();
+
+    for (const auto& c : cases)
+    {
+        LoopbackFeedServer server (R"({"version":"1.6.0","page":"https://example.test/"})", c.behaviour);
+        check.setFetch (loopbackFetch (server.getUrl (c.scheme)));
+
+        auto processor = std::make_unique<CindralProcessor>();
+        juce::Thread::sleep (50);
+        runMessageLoopUntil ([&] { return server.getStalledCount() > 0; }, 5000);
+        ASSERT_EQ (server.getStalledCount(), 1) << c.name;
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+        std::cout << "[ measured ] destroying the last instance, " << c.name << ": " << elapsedMs
+                  << " ms (the client spoke " << server.getMsUntilClientSpoke() << " ms after connecting)\n";
+        EXPECT_LT (elapsedMs, 500.0) << c.name;
+    }
+
+    check.setFetch ({});
+    EXPECT_FALSE (check.getInfo().available);
+}
+
+TEST (UpdateCheckRequest, AStalledBodyEndsAtTheDeadline)
+{
+    LoopbackFeedServer server (R"({"version":"1.6.0"})", Behaviour::stallHalfwayThroughTheBody);
+    constexpr int kShortDeadlineMs = 300;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto body = FeedRequest (kShortDeadlineMs).read (server.getUrl(), FeedRequest::FirstAddress::httpOrHttps);
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_TRUE (body.isEmpty());
+    EXPECT_EQ (server.getRequestCount(), 1);
+    EXPECT_LT (elapsedMs, (double) FeedRequest::connectionTimeoutMs);
+}
+
+TEST (UpdateCheckRequest, ACancelledRequestReadsNothing)
+{
+    LoopbackFeedServer server (R"({"version":"1.6.0"})");
+    FeedRequest request;
+    request.cancel();
+
+    EXPECT_TRUE (request.read (server.getUrl(), FeedRequest::FirstAddress::httpOrHttps).isEmpty());
+    EXPECT_EQ (server.getRequestCount(), 0);
+}
+
+TEST (UpdateCheckRequest, RedirectsLeavingHttpsAreRefused)
+{
+    LoopbackFeedServer target (R"({"version":"1.6.0"})");
+
+    for (const auto& location : { target.getUrl ("http").toString (false), juce::String ("file:///etc/hostname"),
+                                  target.getUrl ("ftp").toString (false) })
+    {
+        LoopbackFeedServer redirecting (location, Behaviour::redirect);
+
+        EXPECT_TRUE (FeedRequest().read (redirecting.getUrl(), FeedRequest::FirstAddress::httpOrHttps).isEmpty()) << location;
+        EXPECT_EQ (redirecting.getRequestCount(), 1) << location;
+    }
+
+    EXPECT_EQ (target.getRequestCount(), 0);
 }
 
 } // namespace

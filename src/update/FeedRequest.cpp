@@ -1,0 +1,253 @@
+#include "update/FeedRequest.h"
+
+#if ! JUCE_WINDOWS
+ #include <curl/curl.h>
+#endif
+
+namespace cindral
+{
+
+namespace
+{
+    bool isHttps (const juce::URL& url)
+    {
+        return url.getScheme().equalsIgnoreCase ("https");
+    }
+
+    bool mayStartAt (const juce::URL& url, FeedRequest::FirstAddress firstAddress)
+    {
+        return isHttps (url)
+            || (firstAddress == FeedRequest::FirstAddress::httpOrHttps && url.getScheme().equalsIgnoreCase ("http"));
+    }
+}
+
+#if JUCE_WINDOWS
+
+/** JUCE's WinINet stream, whose cancel() closes the connection under any blocking call. Redirects
+    are followed here rather than by WinINet, which would follow one to any scheme. */
+class FeedRequest::Transfer
+{
+public:
+    Transfer (const juce::URL& urlToRead, FirstAddress, int deadlineMs)
+        : url (urlToRead),
+          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs)
+    {
+    }
+
+    juce::String run (const std::atomic<bool>& cancelled)
+    {
+        for (int redirects = 0; redirects <= maxRedirects && ! cancelled; ++redirects)
+        {
+            if (! open (cancelled))
+                return {};
+
+            const auto status = stream->getStatusCode();
+            if (status < 300 || status >= 400)
+                return readBody (cancelled);
+
+            const auto location = stream->getResponseHeaders()["Location"];
+            url = location.startsWithChar ('/') ? url.withNewSubPath (location.substring (1)) : juce::URL (location);
+            if (! isHttps (url))
+                return {};
+        }
+
+        return {};
+    }
+
+    void interrupt()
+    {
+        const std::lock_guard<std::mutex> guard (streamLock);
+        if (stream != nullptr)
+            stream->cancel();
+    }
+
+private:
+    bool open (const std::atomic<bool>& cancelled)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (streamLock);
+            if (cancelled)
+                return false;
+
+            stream = std::make_unique<juce::WebInputStream> (url, false);
+            stream->withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (0);
+        }
+
+        return stream->connect (nullptr);
+    }
+
+    /** A read that stalls ends at WinINet's receive time-out at the latest, or when cancelled. */
+    juce::String readBody (const std::atomic<bool>& cancelled)
+    {
+        juce::MemoryBlock body;
+        char buffer[4096];
+
+        while (body.getSize() <= maxBodyBytes)
+        {
+            if (cancelled || juce::Time::getMillisecondCounter() > deadline)
+                return {};
+
+            const auto numWanted = juce::jmin (sizeof (buffer), maxBodyBytes + 1 - body.getSize());
+            const auto numRead = stream->read (buffer, (int) numWanted);
+            if (numRead <= 0)
+                return cancelled ? juce::String() : body.toString();
+
+            body.append (buffer, (size_t) numRead);
+        }
+
+        return body.toString();
+    }
+
+    juce::URL url;
+    const juce::uint32 deadline;
+    std::mutex streamLock;
+    std::unique_ptr<juce::WebInputStream> stream;
+};
+
+#else
+
+namespace
+{
+    // A poll ends early when cancel() wakes it; the interval only bounds the wait when curl
+    // itself has nothing due sooner.
+    constexpr int kPollIntervalMs = 1000;
+
+    void initialiseCurl()
+    {
+        // Not thread-safe in every libcurl; a function-local static is.
+        static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
+        juce::ignoreUnused (initialised);
+    }
+
+    /** Keeps one byte more than a feed may hold, then ends the transfer. */
+    size_t appendUpToLimit (char* data, size_t size, size_t count, void* userData)
+    {
+        auto& body = *static_cast<juce::MemoryBlock*> (userData);
+        const auto numBytes = size * count;
+        const auto room = FeedRequest::maxBodyBytes + 1 - body.getSize();
+
+        body.append (data, juce::jmin (numBytes, room));
+        return numBytes <= room ? numBytes : 0;
+    }
+}
+
+/** A libcurl easy handle driven through a multi handle, whose wait curl_multi_wakeup ends from
+    any thread: closing the socket under a blocking call would not wake it. */
+class FeedRequest::Transfer
+{
+public:
+    Transfer (const juce::URL& url, FirstAddress firstAddress, int deadlineMs)
+        : easy (curl_easy_init()), multi (curl_multi_init())
+    {
+        const auto address = url.toString (true);
+        const auto* firstProtocols = firstAddress == FirstAddress::httpOrHttps ? "http,https" : "https";
+
+        ready = easy != nullptr && multi != nullptr
+             && curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, firstProtocols) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_MAXREDIRS, (long) maxRedirects) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) connectionTimeoutMs) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) deadlineMs) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+             // Cleaning up does not wait for a name lookup still running.
+             && curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, appendUpToLimit) == CURLE_OK
+             && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &body) == CURLE_OK
+             && curl_multi_add_handle (multi, easy) == CURLM_OK;
+    }
+
+    ~Transfer()
+    {
+        if (ready)
+            curl_multi_remove_handle (multi, easy);
+        if (easy != nullptr)
+            curl_easy_cleanup (easy);
+        if (multi != nullptr)
+            curl_multi_cleanup (multi);
+    }
+
+    juce::String run (const std::atomic<bool>& cancelled)
+    {
+        for (int running = 1; running > 0;)
+        {
+            if (! ready || cancelled || curl_multi_perform (multi, &running) != CURLM_OK)
+                return {};
+
+            if (running > 0 && curl_multi_poll (multi, nullptr, 0, kPollIntervalMs, nullptr) != CURLM_OK)
+                return {};
+        }
+
+        int numQueued = 0;
+        const auto* message = curl_multi_info_read (multi, &numQueued);
+        const auto result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+        const auto cutAtTheLimit = result == CURLE_WRITE_ERROR && body.getSize() > maxBodyBytes;
+
+        return result == CURLE_OK || cutAtTheLimit ? body.toString() : juce::String();
+    }
+
+    /** The one libcurl call made for another thread's handle. */
+    void interrupt()
+    {
+        curl_multi_wakeup (multi);
+    }
+
+private:
+    CURL* const easy;
+    CURLM* const multi;
+    bool ready = false;
+    juce::MemoryBlock body;
+};
+
+#endif
+
+FeedRequest::FeedRequest (int deadlineMsToUse)
+    : deadlineMs (deadlineMsToUse)
+{
+}
+
+juce::String FeedRequest::read (const juce::URL& url, FirstAddress firstAddress)
+{
+    if (! mayStartAt (url, firstAddress))
+        return {};
+
+   #if ! JUCE_WINDOWS
+    initialiseCurl();
+   #endif
+
+    Transfer transfer (url, firstAddress, deadlineMs);
+    if (! begin (transfer))
+        return {};
+
+    const auto body = transfer.run (cancelled);
+    end();
+    return body;
+}
+
+void FeedRequest::cancel()
+{
+    cancelled = true;
+
+    const std::lock_guard<std::mutex> guard (activeLock);
+    if (active != nullptr)
+        active->interrupt();
+}
+
+bool FeedRequest::begin (Transfer& transfer)
+{
+    const std::lock_guard<std::mutex> guard (activeLock);
+    if (cancelled)
+        return false;
+
+    active = &transfer;
+    return true;
+}
+
+void FeedRequest::end()
+{
+    const std::lock_guard<std::mutex> guard (activeLock);
+    active = nullptr;
+}
+
+} // namespace cindral
