@@ -231,6 +231,11 @@ juce::String UpdateCheck::readFeed (const juce::URL& url)
 
     juce::MemoryBlock body;
     stream->readIntoMemoryBlock (body, (ssize_t) kMaxFeedBytes + 1);
+
+    // JUCE's string from bytes trusts them to be UTF-8; a reply's bytes promise nothing.
+    if (! isValidUtf8 (static_cast<const char*> (body.getData()), body.getSize()))
+        return {};
+
     return body.toString();
 }
 
