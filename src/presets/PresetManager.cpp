@@ -105,6 +105,20 @@ void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, float pl
     parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
 }
 
+void reportStoredValuesToHost (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& entry : kParamSpecs)
+    {
+        auto* parameter = parameters.getParameter (entry.id);
+        if (parameter == nullptr)
+            continue;
+
+        const auto stored = parameter->convertTo0to1 (parameters.getRawParameterValue (entry.id)->load());
+        if (parameter->getValue() != stored)
+            parameter->setValueNotifyingHost (stored);
+    }
+}
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters)
     : tree (parameters)
 {
@@ -310,6 +324,7 @@ void PresetManager::randomize (juce::Random& random)
     for (const auto& depth : kRandomLfoDepths)
         setParameterFromPlainValue (depth.parameterIndex, drawBetween (random, depth.low, depth.high));
 
+    reportStoredValuesToHost (tree);
     setPresetInfo (currentIndex, "Random", true);
 }
 
