@@ -267,7 +267,11 @@ TEST_F (ControlGalleryTest, RendersEveryControlInItsStatesAtOneAndTwoTimes)
     gallery.finish();
     test::settle (harness.animations);
 
-    EXPECT_TRUE (cindral::test::matchesReferenceImage (render(), "control-gallery"));
+    // Small controls on a large sheet: the labels missing from every key change 0.04 % of its
+    // pixels, so the share allowed to change is far below the default for a whole editor.
+    cindral::test::ImageTolerance tolerance;
+    tolerance.changedPixelFraction = 0.0001;
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (render(), "control-gallery", tolerance));
 }
 
 } // namespace
