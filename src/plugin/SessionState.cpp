@@ -1,6 +1,6 @@
 #include "plugin/SessionState.h"
 
-#include "plugin/UntrustedText.h"
+#include "shared/UntrustedText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "presets/PresetManager.h"
 
-#include "plugin/Parameters.h"
-#include "plugin/UntrustedText.h"
 #include "presets/Randomizer.h"
+#include "shared/ParameterTable.h"
+#include "shared/UntrustedText.h"
 
 #include <array>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "plugin/CindralProcessor.h"
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
