@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <array>
 #include <atomic>

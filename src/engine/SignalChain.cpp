@@ -9,6 +9,7 @@ namespace
 {
     constexpr double kFreqRampSeconds = 0.05;
     constexpr double kControlRampSeconds = 0.02;
+    constexpr double kBypassFadeSeconds = 0.01;
     constexpr float kMaxBoostDb = 18.0f;
     constexpr float kBoostExponent = 0.8f;
 
@@ -107,6 +108,7 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
     focusRamp.reset (sampleRate, kControlRampSeconds);
     mixRamp.reset (sampleRate, kControlRampSeconds);
     outputRamp.reset (sampleRate, kControlRampSeconds);
+    bypassRamp.reset (sampleRate, kBypassFadeSeconds);
 
     reset (params);
 }
@@ -146,6 +148,7 @@ void SignalChain::setRampsWithoutRamping (const BlockParameters& params) noexcep
     focusRamp.setCurrentAndTargetValue (params[param::resonance]);
     mixRamp.setCurrentAndTargetValue (params[param::mix] / 100.0f);
     outputRamp.setCurrentAndTargetValue (outputGain (params[param::output]));
+    bypassRamp.setCurrentAndTargetValue (bypassRamp.getTargetValue());
 }
 
 float SignalChain::oversamplerLatency() const noexcept
@@ -295,6 +298,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
         subtractDry (buffer, c, n);
 
     applySafetyClipper (block);
+    fadeTowardsBypass (buffer, c, n);
     outputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
 
     publish (zovaz.end, freqEnd, boostDb.end, lfoPan, inputRms, blockRms (buffer, c, n));
@@ -429,6 +433,27 @@ void SignalChain::subtractDry (juce::AudioBuffer<float>& buffer, int numChannels
 {
     for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::subtract (buffer.getWritePointer (ch), dryBuffer.getReadPointer (ch), numSamples);
+}
+
+void SignalChain::fadeTowardsBypass (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    if (! bypassRamp.isSmoothing())
+    {
+        if (bypassRamp.getTargetValue() > 0.0f)
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.copyFrom (ch, 0, dryBuffer, ch, 0, numSamples);
+        return;
+    }
+
+    // Both ends carry the same latency, so a linear fade between them cannot comb.
+    auto* const* out = buffer.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto bypassed = bypassRamp.getNextValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+            out[ch][i] = (1.0f - bypassed) * out[ch][i] + bypassed * dry[ch][i];
+    }
 }
 
 void SignalChain::publish (float zovazAmount, float freqEndHz, float boostDb, float lfoPan,

@@ -47,6 +47,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int numChannels, const BlockParameters& params,
                   const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 
+    /** Bypassed, the output fades into the delayed dry path, so it keeps the reported latency
+        and switching makes no jump. The stages keep running, so their state is current when the
+        effect comes back in. */
+    void setBypassed (bool shouldBeBypassed) noexcept { bypassRamp.setTargetValue (shouldBeBypassed ? 1.0f : 0.0f); }
+
     /** Latency of the oversampler in use, rounded to whole samples. */
     int getLatencySamples() const noexcept;
 
@@ -71,6 +76,7 @@ private:
     void decodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept;
     void mixDryAndWet (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void subtractDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void fadeTowardsBypass (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void publish (float zovazAmount, float freqEndHz, float boostDb, float lfoPan,
                   float inputRms, float outputRms) noexcept;
 
@@ -93,6 +99,7 @@ private:
     juce::AudioBuffer<float> dryBuffer, stashBuffer;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freqRamp, focusRamp, mixRamp, outputRamp;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp;
     double previousPpq = -1.0;
     std::optional<float> zovazReached; // the zovaz amount the last block arrived at; none after a reset
 

@@ -95,6 +95,16 @@ void CindralProcessor::reset()
 
 void CindralProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processEngine (buffer, false);
+}
+
+void CindralProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processEngine (buffer, true);
+}
+
+void CindralProcessor::processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
 
     const auto numChannels = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(),
@@ -109,6 +119,7 @@ void CindralProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const auto position = getPlayHead() != nullptr ? getPlayHead()->getPosition()
                                                    : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
+    engine.setBypassed (bypassed);
     engine.process (buffer, numChannels, readParameters(), position);
     reportLatency (engine.getLatencySamples());
 }
@@ -168,10 +179,8 @@ void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! session.has_value())
         return;
 
-    // replaceState swaps the tree under its lock and clears the undo history, which would
-    // otherwise step back into the previous session.
     if (session->parameterTree.isValid())
-        parameters.replaceState (session->parameterTree);
+        replaceParameterTree (session->parameterTree);
 
     if (session->isBareParameterTree)
         return;
@@ -184,6 +193,15 @@ void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (size_t i = 0; i < compareSlots.size(); ++i)
         if (session->compareSlots[i].isValid())
             compareSlots[i] = session->compareSlots[i];
+}
+
+void CindralProcessor::replaceParameterTree (const juce::ValueTree& tree)
+{
+    // replaceState swaps the tree under its lock and clears the undo history, which would
+    // otherwise step back into the previous state.
+    parameters.replaceState (tree);
+
+    reportStoredValuesToHost (parameters);
 }
 
 juce::ValueTree CindralProcessor::captureSnapshot()
@@ -214,7 +232,7 @@ void CindralProcessor::selectSlot (int slot)
     activeSlot = slot;
 
     const auto incoming = compareSlots[(size_t) slot].createCopy();
-    parameters.replaceState (incoming);
+    replaceParameterTree (incoming);
     restorePresetInfo (incoming);
 }
 
@@ -251,9 +269,6 @@ bool CindralProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void CindralProcessor::reportLatency (int samples)
 {
-    if (samples == reportedLatency.load (std::memory_order_relaxed))
-        return;
-
     pendingLatency.store (samples, std::memory_order_relaxed);
 
     // A thread id compare, because asking JUCE's message manager takes a lock.

@@ -31,6 +31,11 @@ public:
     void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** A host's bypass (the VST3 Bypass, the LV2 "enabled" port): the input delayed by the
+        reported latency, faded in and out so switching makes no click. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -47,7 +52,9 @@ public:
 
     /** Hands the engine's latency to the host. Off the message thread it only records the
         value, which the message thread's latency poll passes on: posting a message from the
-        audio thread would lock and allocate in JUCE's message queue. */
+        audio thread would lock and allocate in JUCE's message queue. The poll passes on the
+        latest value, so a factor changed and changed back between two polls leaves the host
+        with the latency in use. */
     void reportLatency (int samples);
 
     /** The current parameter tree with the preset name, index and dirty flag attached. */
@@ -78,6 +85,8 @@ private:
     void timerCallback() override;
     void applyPendingLatency();
     BlockParameters readParameters() const noexcept;
+    void processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    void replaceParameterTree (const juce::ValueTree& tree);
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;

@@ -1,7 +1,8 @@
 #include "plugin/SessionState.h"
 
 #include "plugin/Parameters.h"
-#include "plugin/UntrustedText.h"
+#include "shared/StoredValues.h"
+#include "shared/UntrustedText.h"
 
 #include <cmath>
 #include <limits>

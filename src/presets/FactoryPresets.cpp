@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 namespace cindral
 {

@@ -1,8 +1,9 @@
 #include "presets/PresetManager.h"
 
-#include "plugin/Parameters.h"
-#include "plugin/UntrustedText.h"
 #include "presets/Randomizer.h"
+#include "shared/ParameterTable.h"
+#include "shared/StoredValues.h"
+#include "shared/UntrustedText.h"
 
 #include <array>
 #include <cmath>
@@ -102,6 +103,20 @@ namespace
 void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, double plainValue)
 {
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (legalPlainValue (parameter, plainValue)));
+}
+
+void reportStoredValuesToHost (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& entry : kParamSpecs)
+    {
+        auto* parameter = parameters.getParameter (entry.id);
+        if (parameter == nullptr)
+            continue;
+
+        const auto stored = parameter->convertTo0to1 (parameters.getRawParameterValue (entry.id)->load());
+        if (parameter->getValue() != stored)
+            parameter->setValueNotifyingHost (stored);
+    }
 }
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters)
@@ -309,6 +324,7 @@ void PresetManager::randomize (juce::Random& random)
     for (const auto& depth : kRandomLfoDepths)
         setParameterFromPlainValue (depth.parameterIndex, drawBetween (random, depth.low, depth.high));
 
+    reportStoredValuesToHost (tree);
     setPresetInfo (currentIndex, "Random", true);
 }
 

@@ -12,6 +12,12 @@ namespace cindral
 /** Sets a parameter from a plain value made legal by legalPlainValue, telling the host. */
 void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, double plainValue);
 
+/** Tells the host the exact normalised value of every parameter whose value it holds differs
+    from the stored one. JUCE passes on only changed plain values, and a switch a host left at
+    0.79 already counts as on, so without this the host would go on reading 0.79 after a patch
+    that sets it on, or leaves it on. */
+void reportStoredValuesToHost (juce::AudioProcessorValueTreeState& parameters);
+
 /** Every preset operation of one plug-in instance, and the current preset's name, index and
     dirty flag. Message thread only. */
 class PresetManager

@@ -1,7 +1,7 @@
 #include "presets/Randomizer.h"
 
-#include "plugin/Parameters.h"
 #include "presets/PresetManager.h"
+#include "shared/ParameterTable.h"
 
 namespace cindral
 {

@@ -1,5 +1,7 @@
 #include "update/FeedRequest.h"
 
+#include "shared/UntrustedText.h"
+
 #if ! JUCE_WINDOWS
  #include <curl/curl.h>
 #endif
@@ -12,6 +14,12 @@ namespace
     bool isHttps (const juce::URL& url)
     {
         return url.getScheme().equalsIgnoreCase ("https");
+    }
+
+    /** JUCE's string from bytes trusts them to be UTF-8; a reply's bytes promise nothing. */
+    juce::String bodyText (const juce::MemoryBlock& body)
+    {
+        return isValidUtf8 (static_cast<const char*> (body.getData()), body.getSize()) ? body.toString() : juce::String();
     }
 
     bool mayStartAt (const juce::URL& url, FeedRequest::FirstAddress firstAddress)
@@ -90,12 +98,12 @@ private:
             const auto numWanted = juce::jmin (sizeof (buffer), maxBodyBytes + 1 - body.getSize());
             const auto numRead = stream->read (buffer, (int) numWanted);
             if (numRead <= 0)
-                return cancelled ? juce::String() : body.toString();
+                return cancelled ? juce::String() : bodyText (body);
 
             body.append (buffer, (size_t) numRead);
         }
 
-        return body.toString();
+        return bodyText (body);
     }
 
     juce::URL url;
@@ -184,7 +192,7 @@ public:
         const auto result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
         const auto cutAtTheLimit = result == CURLE_WRITE_ERROR && body.getSize() > maxBodyBytes;
 
-        return result == CURLE_OK || cutAtTheLimit ? body.toString() : juce::String();
+        return result == CURLE_OK || cutAtTheLimit ? bodyText (body) : juce::String();
     }
 
     /** The one libcurl call made for another thread's handle. */

@@ -1,6 +1,6 @@
 #include "update/UpdateCheck.h"
 
-#include "plugin/UntrustedText.h"
+#include "shared/UntrustedText.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 // The built LV2 bundle as a host's loader library (lilv) reads it, checked against the
 // parameter table: what a host's menus offer must be what the plug-in does.
 
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>

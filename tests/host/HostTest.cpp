@@ -1,5 +1,5 @@
 #include "HostedSession.h"
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 #include "support/HostTorture.h"
 #include "support/PlayingTransport.h"
 #include "support/TestSignals.h"
@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -59,6 +60,24 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
+juce::AudioProcessorParameter& qualityOf (juce::AudioPluginInstance& plugin)
+{
+    auto* quality = findParameter (plugin, "Quality");
+    EXPECT_NE (quality, nullptr);
+    return *quality;
+}
+
+void selectQuality (juce::AudioPluginInstance& plugin, int factorExponent)
+{
+    qualityOf (plugin).setValueNotifyingHost ((float) (factorExponent - 1) / 2.0f);
+}
+
+float testSine (int sample)
+{
+    return 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * sample / kRate);
+}
+
+
 struct Loaded
 {
     std::unique_ptr<juce::PluginDescription> description;
@@ -102,10 +121,78 @@ juce::AudioBuffer<float> renderTone (juce::AudioPluginInstance& plugin, double h
     return output;
 }
 
-juce::AudioBuffer<float> renderSine (juce::AudioPluginInstance& plugin, int blocks)
+juce::AudioBuffer<float> renderSine (juce::AudioPluginInstance& plugin, int blocks,
+                                     const std::function<void (int)>& beforeBlock = {})
 {
-    return renderTone (plugin, 330.0, 0.5f, kBlock, blocks);
+    return renderTone (plugin, 330.0, 0.5f, kBlock, blocks, beforeBlock);
 }
+
+/** Where a lone impulse comes out, after a silent block that empties what the delay held. */
+int measuredDelay (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    plugin.processBlock (buffer, midi);
+
+    buffer.clear();
+    buffer.setSample (0, 0, 0.5f);
+    buffer.setSample (1, 0, 0.5f);
+    plugin.processBlock (buffer, midi);
+
+    const auto* data = buffer.getReadPointer (0);
+    const auto louder = [] (float a, float b) { return std::abs (a) < std::abs (b); };
+    return (int) (std::max_element (data, data + kBlock, louder) - data);
+}
+
+/** Bypass switched on and off again during a sine at each quality: once faded, the output is the
+    input delayed by the latency the host was told, and the switch leaves no step steeper than the
+    signals on either side of it (plus the fade's own share). */
+void expectLatencyTrueBypass (juce::AudioPluginInstance& plugin)
+{
+    auto* bypass = plugin.getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    auto* output = findParameter (plugin, "Output");
+    ASSERT_NE (output, nullptr);
+
+    plugin.prepareToPlay (kRate, kBlock);
+    // The effect at its quietest, so the bypassed sine stands far apart from it.
+    output->setValueNotifyingHost (0.0f);
+
+    constexpr int kSettleBlocks = 4, kBypassOn = 4, kBypassOff = 8, kBlocks = 12;
+    constexpr float kFadeShare = 1.0f / 400.0f;
+    const auto sineSlope = 0.5f * juce::MathConstants<float>::twoPi * 330.0f / (float) kRate;
+
+    for (int factor = 1; factor <= 3; ++factor)
+    {
+        selectQuality (plugin, factor);
+        renderSine (plugin, kSettleBlocks);
+        runMessageLoop (100);
+        const auto latency = plugin.getLatencySamples();
+        EXPECT_EQ (latency, expectedLatency (factor)) << factor;
+
+        const auto out = renderSine (plugin, kBlocks, [bypass] (int block) {
+            if (block == kBypassOn || block == kBypassOff)
+                bypass->setValueNotifyingHost (block == kBypassOn ? 1.0f : 0.0f);
+        });
+
+        for (int i = (kBypassOn + 1) * kBlock; i < kBypassOff * kBlock; ++i)
+            ASSERT_NEAR (out.getSample (0, i), testSine (i - latency), 1.0e-6f) << "factor " << factor << ", sample " << i;
+
+        // From the third block on: the first ones still carry the jump between two renders.
+        float steadyStep = 0.0f;
+        for (int i = 2 * kBlock; i < kBypassOn * kBlock; ++i)
+            steadyStep = std::max (steadyStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
+
+        const auto allowedStep = std::max (steadyStep, sineSlope) + kFadeShare;
+        for (int i = kBypassOn * kBlock; i < out.getNumSamples(); ++i)
+            ASSERT_LE (std::abs (out.getSample (0, i) - out.getSample (0, i - 1)), allowedStep)
+                << "factor " << factor << ", sample " << i;
+    }
+
+    plugin.releaseResources();
+}
+
 
 class HostedVst3 : public ::testing::Test
 {
@@ -302,6 +389,73 @@ TEST_F (HostedVst3, StateSurvivesAnotherInstance)
     second.instance->getStateInformation (stateAgain);
     EXPECT_EQ (stateAgain, state);
 }
+
+// A host that set a switch to 0.79 and then restores a state in which it was on must read 1:
+// every parameter reads back what the state holds, whatever it held before. What the state holds
+// is read from a second instance, where every restored value is news.
+TEST_F (HostedVst3, RestoredStateReadsBackExactly)
+{
+    auto& plugin = *loaded.instance;
+    const auto& parameters = plugin.getParameters();
+
+    for (const auto seed : { 3, 17, 2024, 90001 })
+    {
+        juce::Random random (seed);
+        for (int i = 0; i < kNumParameters; ++i)
+            parameters[i]->setValueNotifyingHost (random.nextFloat());
+
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+
+        for (int i = 0; i < kNumParameters; ++i)
+            parameters[i]->setValueNotifyingHost (random.nextFloat());
+
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        auto fresh = loadFrom (format, vst3Plugin().getFullPathName());
+        ASSERT_NE (fresh.instance, nullptr);
+        fresh.instance->setStateInformation (state.getData(), (int) state.getSize());
+        runMessageLoop (50);
+
+        for (int i = 0; i < kNumParameters; ++i)
+            EXPECT_NEAR (parameters[i]->getValue(), fresh.instance->getParameters()[i]->getValue(), 1.0e-6f)
+                << "seed " << seed << ": " << parameters[i]->getName (100);
+    }
+}
+
+TEST_F (HostedVst3, BypassKeepsTheLatencyAndDoesNotClick)
+{
+    expectLatencyTrueBypass (*loaded.instance);
+}
+
+// Quality switched on the audio thread 4x -> 8x -> 4x within one hand-off period: once the
+// message thread has run, the host holds the latency of the factor in use.
+TEST_F (HostedVst3, LatencyFollowsQualityChangedWhilePlaying)
+{
+    auto& plugin = *loaded.instance;
+    findParameter (plugin, "Mix")->setValueNotifyingHost (0.0f);
+    plugin.prepareToPlay (kRate, kBlock);
+    runMessageLoop (100);
+    ASSERT_EQ (plugin.getLatencySamples(), expectedLatency (2));
+
+    struct Case { std::vector<int> factors; };
+    for (const auto& c : { Case { { 3 } }, Case { { 3, 2 } }, Case { { 1, 3, 2 } }, Case { { 3, 1 } } })
+    {
+        std::thread audioThread ([&plugin, &c] {
+            renderSine (plugin, (int) c.factors.size(), [&plugin, &c] (int block) {
+                selectQuality (plugin, c.factors[(size_t) block]);
+            });
+        });
+        audioThread.join();
+        runMessageLoop (200);
+
+        const auto inUse = c.factors.back();
+        EXPECT_EQ (plugin.getLatencySamples(), expectedLatency (inUse)) << "ending at factor " << inUse;
+        EXPECT_EQ (measuredDelay (plugin), plugin.getLatencySamples()) << "ending at factor " << inUse;
+    }
+
+    plugin.releaseResources();
+}
+
 
 /** Hands the plug-in a session whose editor scale is `scale`, as a host restoring a project does. */
 void restoreEditorScale (juce::AudioPluginInstance& plugin, float scale)
@@ -573,6 +727,12 @@ TEST_F (HostedLv2, EveryLabelledChoiceSelectsTheItemItNames)
     }
 
     plugin.releaseResources();
+}
+
+// The "enabled" port is the LV2 host's bypass.
+TEST_F (HostedLv2, BypassKeepsTheLatencyAndDoesNotClick)
+{
+    expectLatencyTrueBypass (*loaded.instance);
 }
 
 TEST_F (HostedLv2, LoadsAndPassesAudio)

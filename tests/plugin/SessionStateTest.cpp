@@ -1,5 +1,5 @@
 #include "plugin/CindralProcessor.h"
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -530,6 +530,47 @@ TEST (SessionState, LegacySessionFixtureKeepsLoading)
     EXPECT_FLOAT_EQ (processor.getParameterCache()[param::freq]->load(), 440.0f);
     EXPECT_EQ (processor.getParameterCache()[param::pitchMode]->load(), 1.0f);
     expectPresetInfo (processor, "Slot A Patch", 2, true);
+}
+
+// A host that left a switch at 0.79 has it on; whatever then sets the parameters must leave each
+// one reporting exactly its stored value, or the host goes on reading 0.79.
+TEST (SessionState, EveryWayOfSettingAPatchLeavesTheHostExactValues)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (CindralProcessor&, const juce::MemoryBlock& saved)> apply;
+    };
+
+    const Case cases[] {
+        { "session restore", [] (CindralProcessor& p, const juce::MemoryBlock& saved) { p.setStateInformation (saved.getData(), (int) saved.getSize()); } },
+        { "slot switch",     [] (CindralProcessor& p, const juce::MemoryBlock&) { p.selectSlot (1 - p.getActiveSlot()); } },
+        { "factory preset",  [] (CindralProcessor& p, const juce::MemoryBlock&) { p.setCurrentProgram (3); } },
+        { "user preset",     [] (CindralProcessor& p, const juce::MemoryBlock&) { ASSERT_TRUE (p.getPresetManager().loadUserPreset ("Kept")); } },
+        { "randomize",       [] (CindralProcessor& p, const juce::MemoryBlock&) { juce::Random random (5); p.getPresetManager().randomize (random); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        CindralProcessor processor;
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Kept"));
+
+        for (int i = 0; i < kNumParameters; ++i)
+            parameterAt (processor, i).setValueNotifyingHost (0.79f);
+
+        c.apply (processor, saved);
+
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const auto& parameter = parameterAt (processor, i);
+            EXPECT_NEAR (parameter.getValue(), parameter.convertTo0to1 (processor.getParameterCache()[(size_t) i]->load()), 1.0e-6f)
+                << c.name << ": " << kParamSpecs[(size_t) i].id;
+        }
+
+        processor.getPresetManager().deleteUserPreset ("Kept");
+    }
 }
 
 } // namespace

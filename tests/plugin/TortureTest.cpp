@@ -42,8 +42,14 @@ TEST (AudioThreadWatch, SeesAllocationsFreesAndLocks)
     EXPECT_EQ (seen.frees, 3);
     EXPECT_EQ (seen.locks, 2);
 
-    AudioThreadWatch quiet;
-    EXPECT_FALSE (quiet.counts().any());
+    // A new watch counts its own time only: nothing of what the one before saw, nothing while
+    // the code neither allocates nor locks, and still the next allocation.
+    AudioThreadWatch next;
+    EXPECT_FALSE (next.counts().any());
+    void* volatile later = std::malloc (16);
+    std::free (later);
+    EXPECT_EQ (next.counts().allocations, 1);
+    EXPECT_EQ (next.counts().frees, 1);
 }
 
 /** Heap calls and locks seen inside processBlock: in blocks that outgrow every block since the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/CindralProcessor.h"
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+#include "support/JuceAssertionCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
@@ -20,6 +22,7 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
    #endif
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new cindral::test::JuceAssertionCheck());
 
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include "ui/controls/GlassPanel.h"
 #include "ui/design/DrawingHelpers.h"
 #include "ui/UiTestSupport.h"
+#include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -266,14 +267,11 @@ TEST_F (ControlGalleryTest, RendersEveryControlInItsStatesAtOneAndTwoTimes)
     gallery.finish();
     test::settle (harness.animations);
 
-    const auto sheet = render();
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getSiblingFile ("control-gallery.png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, stream));
-    std::cout << "gallery: " << file.getFullPathName() << std::endl;
+    // Small controls on a large sheet: the labels missing from every key change 0.04 % of its
+    // pixels, so the share allowed to change is far below the default for a whole editor.
+    cindral::test::ImageTolerance tolerance;
+    tolerance.changedPixelFraction = 0.0001;
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (render(), "control-gallery", tolerance));
 }
 
 } // namespace

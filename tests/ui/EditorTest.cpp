@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -120,7 +121,7 @@ TEST_F (EditorTest, OpensAtTheScaleOfTheInstanceTheLastClosedEditorOrTheDisplay)
         if (c.settingsText.has_value())
         {
             ui::interfaceSettingsFile().getParentDirectory().createDirectory();
-            ASSERT_TRUE (ui::interfaceSettingsFile().replaceWithText (*c.settingsText));
+            ASSERT_TRUE (ui::interfaceSettingsFile().replaceWithData (*c.settingsText, std::strlen (*c.settingsText)));
         }
         useDisplay (c.display);
         processor.editorScale = c.instanceScale;

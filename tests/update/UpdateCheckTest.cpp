@@ -83,7 +83,10 @@ TEST (UpdateCheckFeed, AnythingElsePublishesNothing)
     const juce::String oversized = R"({"version":"9.9","padding":")" + juce::String::repeatedString ("x", 70000) + "\"}";
     const juce::String deeplyNested = juce::String::repeatedString ("[", 64 * 1024);
     const char truncatedSequence[] = "{\"version\":\"9.9\"}\xF0";
-    const auto notUtf8 = juce::String::fromUTF8 (truncatedSequence, (int) sizeof (truncatedSequence) - 1);
+    // Made without JUCE's UTF-8 reader, which asserts on such bytes, as bytes from a reply would
+    // be if nothing checked them.
+    const juce::String notUtf8 (juce::CharPointer_UTF8 (truncatedSequence),
+                                juce::CharPointer_UTF8 (truncatedSequence + sizeof (truncatedSequence) - 1));
 
     for (const auto& text : { juce::String (R"({"version":"1.5.4"})"), juce::String (R"({"version":"1.5"})"),
                               juce::String (R"({"version":""})"), juce::String (R"({"page":"https://example.test/"})"),
@@ -134,7 +137,9 @@ TEST (UpdateCheckWorker, AFeedThatIsNotNewerStaysSilent)
     check.listener = [&] { notified = true; };
 
     check.start();
+    // Well past the answer, so a worker that published would have done so before the stop.
     runMessageLoopUntil ([&] { return server.getRequestCount() > 0; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
     check.stop();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
@@ -153,7 +158,14 @@ TEST (UpdateCheckWorker, ANotificationOutlivingItsCheckIsDropped)
         check.setFetch (loopbackFetch (server.getUrl()));
         check.listener = [&] { notified = true; };
         check.start();
-        check.stop(); // waits for the worker, whose notification is still queued
+
+        // The result is in, and its notification queued: the message loop has not run since.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! check.getInfo().available && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (5);
+        ASSERT_TRUE (check.getInfo().available);
+
+        check.stop();
     }
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -8,7 +8,7 @@
 // address. Each labelled value is rewritten to its item index once its label is checked against
 // the parameter table; anything that does not look as expected stops the build.
 
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -7,7 +7,7 @@
 
 #include "DemoSignal.h"
 #include "Screenshot.h"
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>

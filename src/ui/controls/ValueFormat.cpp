@@ -1,6 +1,6 @@
 #include "ui/controls/ValueFormat.h"
 
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/Parameters.h"
+#include "shared/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

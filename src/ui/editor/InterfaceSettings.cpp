@@ -1,6 +1,6 @@
 #include "ui/editor/InterfaceSettings.h"
 
-#include "plugin/UntrustedText.h"
+#include "shared/UntrustedText.h"
 #include "ui/editor/EditorScale.h"
 
 namespace cindral::ui

@@ -44,7 +44,10 @@ void SettingsOverlay::show()
 {
     setVisible (true);
     toFront (true);
-    grabKeyboardFocus();
+
+    // Only a component on screen can take the keyboard.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void SettingsOverlay::hide()
