@@ -481,11 +481,13 @@ TEST_F (TopNavTest, APresetSavedFromTheBarLoadsInASecondInstanceWithEveryParamet
 TEST_F (TopNavTest, LooksAsDesignedInItsStates)
 {
     ASSERT_TRUE (presets().saveUserPreset ("Sunday Roast"));
-    const auto editor = openEditor();
-    auto& bar = editor->getTopNav();
 
     for (const auto scale : { 1, 2 })
     {
+        processor = std::make_unique<CindralProcessor>();
+        processor->editorScale = 1.0f;
+        const auto editor = openEditor();
+        auto& bar = editor->getTopNav();
         editor->setSize (1200 * scale, 748 * scale);
         const auto strip = juce::Rectangle<int> (0, 0, 1200, 58) * scale;
         juce::Image sheet (juce::Image::ARGB, strip.getWidth(), strip.getHeight() * 4, true);
@@ -499,8 +501,6 @@ TEST_F (TopNavTest, LooksAsDesignedInItsStates)
         };
 
         presets().loadFactoryPreset (2);
-        processor->selectSlot (0);
-        bar.refreshSlotButtons();
         capture();
 
         presets().loadUserPreset ("Sunday Roast");
@@ -517,11 +517,6 @@ TEST_F (TopNavTest, LooksAsDesignedInItsStates)
             hovered.mouseEnter (ui::test::Pointer (hovered).event (hovered.getLocalBounds().getCentre().toFloat(), {}));
         }
         capture();
-        for (const auto* tip : { &kBrowseTip, &kRandomizeTip })
-        {
-            auto& hovered = button (bar, *tip);
-            hovered.mouseExit (ui::test::Pointer (hovered).event ({}, {}));
-        }
 
         EXPECT_TRUE (test::matchesReferenceImage (sheet, "topnav-" + juce::String (scale) + "x"));
     }
