@@ -142,6 +142,11 @@ juce::File PresetManager::getPresetsFolder()
     return folder;
 }
 
+bool PresetManager::isAcceptableName (const juce::String& name)
+{
+    return userPresetFile (name) != juce::File();
+}
+
 void PresetManager::setParameterFromPlainValue (const char* id, float plainValue)
 {
     if (auto* parameter = tree.getParameter (id))

@@ -30,6 +30,9 @@ public:
     /** The user preset folder, created if missing. */
     static juce::File getPresetsFolder();
 
+    /** Whether the preset operations below take this as a name: the editor asks before saving. */
+    static bool isAcceptableName (const juce::String& name);
+
     void loadFactoryPreset (int index);
 
     /** Rescans the user preset folder; names sort in natural order, ignoring case. */

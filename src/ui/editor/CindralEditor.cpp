@@ -99,12 +99,17 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.setBounds (0, 0, layout::kCanvasWidth, layout::kFullHeight);
     addAndMakeVisible (stage);
 
+    topNav = std::make_unique<TopNav> (context, cindralProcessor);
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
     attachReadouts();
     addControlsToStage();
+    stage.addAndMakeVisible (*topNav);
     stage.addChildComponent (*settingsOverlay);
+
+    topNav->onSettingsClicked = [this] { showSettings(); };
+    topNav->onSimpleModeChanged = [this] (bool on) { setSimpleMode (on, true); };
 
     UpdateCheck::getInstance().listener = [editor = juce::Component::SafePointer<CindralEditor> (this)]
     {
@@ -131,7 +136,6 @@ CindralEditor::~CindralEditor()
     for (auto& attachment : readoutAttachments)
         attachment.reset();
 
-    settingsButton.reset();
     diceButton.reset();
     lowcutKnob.reset();
     rollButton.reset();
@@ -149,6 +153,7 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    topNav.reset();
     stage.removeAllChildren();
 }
 
@@ -199,12 +204,6 @@ void CindralEditor::configureControls()
     diceButton->setButtonStyle (GlassButton::Style::Key);
     diceButton->showsIndicator = false;
     diceButton->purpleAccent = true;
-
-    settingsButton = std::make_unique<GlassButton> (animations);
-    settingsButton->setIcon ("settings.svg");
-    settingsButton->setFaceSize (32, 28);
-    settingsButton->setTooltip ("Settings");
-    settingsButton->onClick = [this] { showSettings(); };
 }
 
 void CindralEditor::addControlsToStage()
@@ -212,8 +211,7 @@ void CindralEditor::addControlsToStage()
     for (auto* control : std::initializer_list<juce::Component*> {
              freqKnob.get(), resonanceKnob.get(), snapKnob.get(), mixKnob.get(), drivePlaceStrip.get(),
              deltaSwitch.get(), autoSnapStrip.get(), keyLowKnob.get(), keyHighKnob.get(), keySenseKnob.get(),
-             scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(), diceButton.get(),
-             settingsButton.get() })
+             scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(), diceButton.get() })
         stage.addAndMakeVisible (control);
 }
 
@@ -238,6 +236,7 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
 {
     simpleMode = on;
     cindralProcessor.simpleMode = on;
+    topNav->getSimpleModeButton().setToggleState (on);
 
     for (auto* fullLayoutOnly : std::initializer_list<juce::Component*> {
              mixKnob.get(), scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(),
@@ -296,6 +295,7 @@ void CindralEditor::resized()
 
 void CindralEditor::layOutChildren()
 {
+    topNav->setBounds (layout::topNav);
     freqKnob->setBounds (layout::freqKnob);
     resonanceKnob->setBounds (layout::resonanceKnob);
     snapKnob->setBounds (layout::snapKnob);
@@ -311,7 +311,6 @@ void CindralEditor::layOutChildren()
     rollButton->setBounds (layout::rollButton);
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
-    settingsButton->setBounds (layout::settingsButton);
     settingsOverlay->setBounds (stage.getLocalBounds());
 }
 

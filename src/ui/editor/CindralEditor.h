@@ -7,6 +7,7 @@
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
 #include "ui/panels/SettingsOverlay.h"
+#include "ui/panels/TopNav.h"
 
 #include <array>
 #include <memory>
@@ -36,6 +37,7 @@ public:
 
     void showSettings();
     ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
+    ui::TopNav& getTopNav() noexcept { return *topNav; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -73,6 +75,7 @@ private:
     float editorScale = 1.4f;
     bool simpleMode = false;
 
+    std::unique_ptr<ui::TopNav> topNav;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
@@ -84,9 +87,6 @@ private:
     std::unique_ptr<ui::GlassButton> scatterOnSwitch, rollButton;
     std::unique_ptr<ui::CindralKnob> lowcutKnob;
     std::unique_ptr<ui::GlassButton> diceButton;
-
-    // Opens the settings until the top bar, which owns the settings button, takes its place.
-    std::unique_ptr<ui::GlassButton> settingsButton;
 
     std::array<std::unique_ptr<juce::ParameterAttachment>, 5> readoutAttachments;
 

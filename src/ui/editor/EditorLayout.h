@@ -43,9 +43,6 @@ inline const Box rollButton { 216, 508, 72, 44 };
 inline const Box lowcutKnob { 32, 640, 44, 44 };
 inline const Box diceButton { 136, 640, 40, 44 };
 
-/** Where the top bar's settings button sits, in canvas coordinates. */
-inline const Box settingsButton { 1140, 7, 44, 44 };
-
 struct Plate
 {
     Box bounds;

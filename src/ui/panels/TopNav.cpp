@@ -1,0 +1,346 @@
+#include "ui/panels/TopNav.h"
+
+#include "ui/design/DrawingHelpers.h"
+#include "ui/resources/ResourceCache.h"
+
+namespace cindral::ui
+{
+
+namespace
+{
+    struct ButtonLayout
+    {
+        juce::Rectangle<int> bounds;
+        int faceWidth;
+        int faceHeight;
+        const char* text;
+        const char* icon;
+        const char* tooltip;
+    };
+
+    const ButtonLayout kSimpleMode { { 200, 7, 44, 44 }, 36, 36, "", "icon_simple.svg",
+                                     "Simple mode: the one knob and the frequency it boosts, and nothing else." };
+    const ButtonLayout kPrevious { { 280, 7, 44, 44 }, 36, 28, "<", "", "Previous preset" };
+    const ButtonLayout kBrowse { { 324, 7, 344, 44 }, 220, 28, "", "", "Browse presets" };
+    const ButtonLayout kNext { { 668, 7, 44, 44 }, 36, 28, ">", "", "Next preset" };
+    const ButtonLayout kSlotA { { 740, 7, 44, 44 }, 32, 28, "A", "", "Recall slot A. Double-click to reset it to defaults." };
+    const ButtonLayout kSlotB { { 784, 7, 44, 44 }, 32, 28, "B", "", "Recall slot B. Double-click to reset it to defaults." };
+    const ButtonLayout kCopy { { 832, 7, 64, 44 }, 48, 28, "COPY", "", "Copy the active slot to the other one" };
+    const ButtonLayout kRandomize { { 920, 7, 172, 44 }, 124, 32, "RANDOMIZE", "icon_dice.svg",
+                                    "Randomize the patch. Low Cut, Output and Auto Gain are left where you put them." };
+    const ButtonLayout kSettings { { 1140, 7, 44, 44 }, 32, 28, "", "settings.svg", "Settings" };
+
+    const juce::Point<int> kBrandOrigin { 16, 7 };
+    constexpr float kBrandTitleHeight = 19.0f;
+    constexpr float kBrandTitleMinimumScale = 0.94f;
+    // The brand's own off-white, the same on every theme.
+    const juce::Colour kBrandTitleColour { 0xfff3f0ea };
+
+    constexpr int kSlotIndexA = 0;
+    constexpr int kSlotIndexB = 1;
+
+    const juce::String kDirtyMark (" *");
+    const juce::String kNameField ("name");
+
+    juce::MessageBoxOptions messageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+    {
+        return juce::MessageBoxOptions().withIconType (icon).withTitle (title).withMessage (message);
+    }
+
+    void showRefusedNameWarning()
+    {
+        juce::AlertWindow::showAsync (messageBox (juce::MessageBoxIconType::WarningIcon, "THAT NAME WILL NOT WORK",
+                                                  "A preset name cannot contain  / : * ? \" < > or |.")
+                                          .withButton ("OK"),
+                                      nullptr);
+    }
+
+    bool isListed (const juce::StringArray& names, const juce::String& name)
+    {
+        return names.contains (name, ! juce::File::areFileNamesCaseSensitive());
+    }
+}
+
+TopNav::TopNav (UIContext& contextToUse, CindralProcessor& processorToUse)
+    : AnimatedComponent (contextToUse.animations),
+      context (contextToUse),
+      processor (processorToUse),
+      previousButton (animations), nextButton (animations), browseButton (animations),
+      slotAButton (animations), slotBButton (animations), copyButton (animations),
+      randomizeButton (animations), simpleModeButton (animations), settingsButton (animations)
+{
+    configureButtons();
+    connectHandlers();
+
+    presets().onChange = [this] { refreshPresetName(); };
+    refreshPresetName();
+    refreshSlotButtons();
+}
+
+TopNav::~TopNav()
+{
+    presets().onChange = nullptr;
+}
+
+void TopNav::configureButtons()
+{
+    const std::pair<GlassButton*, const ButtonLayout*> buttons[] {
+        { &previousButton, &kPrevious }, { &nextButton, &kNext }, { &browseButton, &kBrowse },
+        { &slotAButton, &kSlotA }, { &slotBButton, &kSlotB }, { &copyButton, &kCopy },
+        { &randomizeButton, &kRandomize }, { &simpleModeButton, &kSimpleMode }, { &settingsButton, &kSettings },
+    };
+
+    for (auto [button, layout] : buttons)
+    {
+        button->setButtonStyle (GlassButton::Style::Key);
+        button->setFaceSize (layout->faceWidth, layout->faceHeight);
+        button->setText (layout->text);
+        button->setIcon (layout->icon);
+        button->setTooltip (layout->tooltip);
+        button->showsIndicator = false;
+        addAndMakeVisible (button);
+    }
+
+    slotAButton.showsIndicator = true;
+    slotBButton.showsIndicator = true;
+
+    simpleModeButton.togglesOnClick = true;
+    simpleModeButton.flat = true;
+
+    randomizeButton.emphasised = true;
+    randomizeButton.purpleAccent = true;
+}
+
+void TopNav::connectHandlers()
+{
+    previousButton.onClick = [this] { presets().loadPreviousPreset(); refreshPresetName(); };
+    nextButton.onClick = [this] { presets().loadNextPreset(); refreshPresetName(); };
+    browseButton.onClick = [this] { showPresetMenu(); };
+
+    for (auto [button, slot] : { std::pair { &slotAButton, kSlotIndexA }, std::pair { &slotBButton, kSlotIndexB } })
+    {
+        button->onClick = [this, slot = slot] { processor.selectSlot (slot); refreshSlotButtons(); };
+        button->onDoubleClick = [this, slot = slot]
+        {
+            processor.resetSlot (slot);
+            refreshSlotButtons();
+            refreshPresetName();
+        };
+    }
+
+    copyButton.onClick = [this] { processor.copySlotToOther(); };
+    randomizeButton.onClick = [this] { presets().randomize(); refreshPresetName(); };
+
+    simpleModeButton.onClick = [this]
+    {
+        if (onSimpleModeChanged)
+            onSimpleModeChanged (simpleModeButton.getToggleState());
+    };
+
+    settingsButton.onClick = [this]
+    {
+        if (onSettingsClicked)
+            onSettingsClicked();
+    };
+}
+
+void TopNav::refreshPresetName()
+{
+    const auto& manager = presets();
+    browseButton.setText (manager.getCurrentName() + (manager.isDirty() ? kDirtyMark : juce::String()));
+}
+
+void TopNav::refreshSlotButtons()
+{
+    slotAButton.setToggleState (processor.getActiveSlot() == kSlotIndexA);
+    slotBButton.setToggleState (processor.getActiveSlot() == kSlotIndexB);
+}
+
+//==============================================================================
+juce::PopupMenu TopNav::buildPresetMenu() const
+{
+    const auto& manager = presets();
+    const auto& bank = PresetManager::getFactoryPresets();
+    const auto numFactoryPresets = (int) bank.size();
+    const auto current = manager.getCurrentIndex();
+
+    juce::StringArray categories;
+    for (const auto& preset : bank)
+        categories.addIfNotAlreadyThere (preset.category);
+
+    juce::PopupMenu menu;
+    for (const auto& category : categories)
+    {
+        juce::PopupMenu presetsInCategory;
+        for (int i = 0; i < numFactoryPresets; ++i)
+            if (bank[(size_t) i].category == category)
+                presetsInCategory.addItem (i + 1, bank[(size_t) i].name, true, i == current);
+
+        menu.addSubMenu (category, presetsInCategory);
+    }
+
+    const auto& userNames = manager.getUserPresetNames();
+    if (! userNames.isEmpty())
+    {
+        juce::PopupMenu yours;
+        for (int j = 0; j < userNames.size(); ++j)
+            yours.addItem (numFactoryPresets + j + 1, userNames[j], true, numFactoryPresets + j == current);
+
+        menu.addSubMenu ("YOURS", yours);
+    }
+
+    menu.addSeparator();
+    menu.addItem (kSaveAsItemId, "SAVE AS...");
+    if (current >= numFactoryPresets)
+        menu.addItem (kDeleteItemId, "DELETE THIS PRESET");
+
+    return menu;
+}
+
+void TopNav::showPresetMenu()
+{
+    const auto numFactoryPresets = (int) PresetManager::getFactoryPresets().size();
+    buildPresetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browseButton),
+                                     [bar = juce::Component::SafePointer<TopNav> (this), numFactoryPresets] (int result)
+                                     { handlePresetMenuResult (bar, result, numFactoryPresets); });
+}
+
+void TopNav::handlePresetMenuResult (juce::Component::SafePointer<TopNav> bar, int result, int numFactoryPresets)
+{
+    if (bar == nullptr || result <= 0)
+        return;
+
+    if (result == kSaveAsItemId)
+        return bar->promptToSavePreset();
+
+    if (result == kDeleteItemId)
+        return bar->promptToDeletePreset();
+
+    auto& manager = bar->presets();
+    const auto index = result - 1;
+    if (index < numFactoryPresets)
+        manager.loadFactoryPreset (index);
+    else
+        manager.loadUserPreset (juce::String (manager.getUserPresetNames()[index - numFactoryPresets]));
+
+    bar->refreshPresetName();
+}
+
+//==============================================================================
+void TopNav::promptToSavePreset()
+{
+    auto* window = new juce::AlertWindow ("SAVE PRESET", "Name it. Saving over an existing name replaces it.",
+                                          juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor (kNameField, presets().getCurrentName(), {}, false);
+    window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create ([bar = juce::Component::SafePointer<TopNav> (this), window] (int result)
+                             {
+                                 std::unique_ptr<juce::AlertWindow> owned (window);
+                                 const auto typedName = owned->getTextEditorContents (kNameField);
+                                 owned.reset();
+                                 handleSaveDialogResult (bar, result, typedName);
+                             }),
+                             false);
+}
+
+void TopNav::handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, int result, const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    if (result != 1 || bar == nullptr || name.isEmpty())
+        return;
+
+    if (! PresetManager::isAcceptableName (name))
+        return showRefusedNameWarning();
+
+    bar->saveAsked (name);
+}
+
+void TopNav::saveAsked (const juce::String& name)
+{
+    if (! isListed (presets().getUserPresetNames(), name))
+        return save (name);
+
+    juce::AlertWindow::showAsync (messageBox (juce::MessageBoxIconType::QuestionIcon, "REPLACE PRESET",
+                                              "\"" + name + "\" already exists. Replace it?")
+                                      .withButton ("REPLACE")
+                                      .withButton ("CANCEL"),
+                                  [bar = juce::Component::SafePointer<TopNav> (this), name] (int result)
+                                  {
+                                      if (result == 1 && bar != nullptr)
+                                          bar->save (name);
+                                  });
+}
+
+// By value: the store rescans its list while saving, and the name may have come from that list.
+void TopNav::save (juce::String name)
+{
+    if (presets().saveUserPreset (name))
+        refreshPresetName();
+}
+
+void TopNav::promptToDeletePreset()
+{
+    const auto name = presets().getCurrentName();
+    if (name.isEmpty())
+        return;
+
+    juce::AlertWindow::showAsync (messageBox (juce::MessageBoxIconType::QuestionIcon, "DELETE PRESET",
+                                              "Delete \"" + name + "\"? This cannot be undone.")
+                                      .withButton ("DELETE")
+                                      .withButton ("CANCEL"),
+                                  [bar = juce::Component::SafePointer<TopNav> (this), name] (int result)
+                                  {
+                                      if (bar != nullptr)
+                                          bar->deleteAsked (result, name);
+                                  });
+}
+
+void TopNav::deleteAsked (int result, const juce::String& name)
+{
+    if (result != 1 || ! presets().deleteUserPreset (name))
+        return;
+
+    presets().loadFactoryPreset (0);
+    refreshPresetName();
+}
+
+//==============================================================================
+void TopNav::resized()
+{
+    previousButton.setBounds (kPrevious.bounds);
+    nextButton.setBounds (kNext.bounds);
+    browseButton.setBounds (kBrowse.bounds);
+    slotAButton.setBounds (kSlotA.bounds);
+    slotBButton.setBounds (kSlotB.bounds);
+    copyButton.setBounds (kCopy.bounds);
+    randomizeButton.setBounds (kRandomize.bounds);
+    simpleModeButton.setBounds (kSimpleMode.bounds);
+    settingsButton.setBounds (kSettings.bounds);
+}
+
+void TopNav::paint (juce::Graphics& g)
+{
+    const auto x = (float) kBrandOrigin.x;
+    const auto y = (float) kBrandOrigin.y;
+
+    const auto mark = ResourceCache::getInstance().getImage ("kelvane-hex-bolt.png");
+    if (mark.isValid())
+    {
+        g.setOpacity (1.0f);
+        g.drawImage (mark, { x - 4.0f, y - 3.0f, 50.0f, 50.0f });
+    }
+
+    g.setColour (kBrandTitleColour);
+    g.setFont (fontForRole (TypeStyle::Preset).withHeight (kBrandTitleHeight).boldened());
+    g.drawFittedText ("THE CINDRAL", juce::Rectangle<float> (x + 47.0f, y, 130.0f, 25.0f).toNearestInt(),
+                      juce::Justification::centredLeft, 1, kBrandTitleMinimumScale);
+
+    g.setColour (tokens().colours.textTertiary);
+    drawLabel (g, "KELVANE DEZIZUVEDIV", { x + 49.0f, y + 27.0f, 128.0f, 12.0f }, TypeStyle::Micro,
+               juce::Justification::centredLeft);
+}
+
+} // namespace cindral::ui

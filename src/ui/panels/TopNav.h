@@ -1,0 +1,72 @@
+#pragma once
+
+#include "plugin/CindralProcessor.h"
+#include "ui/controls/GlassButton.h"
+#include "ui/core/AnimatedComponent.h"
+#include "ui/core/UIContext.h"
+
+#include <functional>
+
+namespace cindral::ui
+{
+
+/** The bar across the top of the editor: brand mark, simple-mode switch, preset browser,
+    compare slots A and B with COPY, RANDOMIZE and settings. It drives the processor's preset
+    store and slots and owns the preset menu and the save and delete dialogs. Those dialogs
+    outlive the bar when the editor closes while one is open, so each holds only a weak
+    reference to it and answers nothing once it is gone. */
+class TopNav : public AnimatedComponent
+{
+public:
+    TopNav (UIContext& context, CindralProcessor& processor);
+    ~TopNav() override;
+
+    std::function<void()> onSettingsClicked;
+    std::function<void (bool)> onSimpleModeChanged;
+
+    void refreshPresetName();
+    void refreshSlotButtons();
+
+    void showPresetMenu();
+    void promptToSavePreset();
+    void promptToDeletePreset();
+
+    /** The menu `showPresetMenu` opens. */
+    juce::PopupMenu buildPresetMenu() const;
+
+    /** What a menu answer does; `numFactoryPresets` is the bank size when the menu was built.
+        Does nothing once the bar is gone. */
+    static void handlePresetMenuResult (juce::Component::SafePointer<TopNav> bar, int result, int numFactoryPresets);
+
+    /** The save dialog's answer: `typedName` as typed, `result` 1 for SAVE. */
+    static void handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, int result, const juce::String& typedName);
+
+    GlassButton& getSimpleModeButton() noexcept { return simpleModeButton; }
+
+    /** Nothing of the bar's own moves; its buttons animate themselves. */
+    bool animate (double) override { return false; }
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    static constexpr int kSaveAsItemId = 10001;
+    static constexpr int kDeleteItemId = 10002;
+
+private:
+    PresetManager& presets() const noexcept { return processor.getPresetManager(); }
+    void configureButtons();
+    void connectHandlers();
+    void saveAsked (const juce::String& name);
+    void save (juce::String name);
+    void deleteAsked (int result, const juce::String& name);
+
+    UIContext& context;
+    CindralProcessor& processor;
+
+    GlassButton previousButton, nextButton, browseButton;
+    GlassButton slotAButton, slotBButton, copyButton;
+    GlassButton randomizeButton, simpleModeButton, settingsButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopNav)
+};
+
+} // namespace cindral::ui

@@ -1,0 +1,526 @@
+#include "support/ReferenceImage.h"
+#include "ui/UiTestSupport.h"
+#include "ui/editor/CindralEditor.h"
+#include "ui/editor/EditorEnvironment.h"
+#include "ui/editor/InterfaceSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace cindral
+{
+namespace
+{
+
+using ui::TopNav;
+
+const auto kNumFactory = (int) PresetManager::getFactoryPresets().size();
+
+const juce::String kPreviousTip ("Previous preset");
+const juce::String kBrowseTip ("Browse presets");
+const juce::String kSlotATip ("Recall slot A. Double-click to reset it to defaults.");
+const juce::String kSlotBTip ("Recall slot B. Double-click to reset it to defaults.");
+const juce::String kRandomizeTip ("Randomize the patch. Low Cut, Output and Auto Gain are left where you put them.");
+const juce::String kSimpleTip ("Simple mode: the one knob and the frequency it boosts, and nothing else.");
+const juce::String kSettingsTip ("Settings");
+
+juce::File presetFile (const juce::String& name)
+{
+    return PresetManager::getPresetsFolder().getChildFile (name + ".cindral");
+}
+
+int numPresetFiles()
+{
+    return PresetManager::getPresetsFolder().getNumberOfChildFiles (juce::File::findFiles, "*.cindral");
+}
+
+void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+/** The alert or message box open in front, or null. */
+juce::AlertWindow* openAlert()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)))
+            return alert;
+    return nullptr;
+}
+
+/** Clicks a box's button by its result, as the user would, and lets the answer arrive. */
+void answer (juce::AlertWindow& alert, int result)
+{
+    alert.exitModalState (result);
+    pumpMessages();
+}
+
+/** Each test starts from an empty preset folder and a processor that scanned it. */
+class TopNavTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PresetManager::getPresetsFolder().deleteRecursively();
+        ui::interfaceSettingsFile().deleteFile();
+        ui::EditorEnvironment::current().mainDisplayArea = [] { return juce::Rectangle<int> (0, 0, 3840, 2160); };
+        processor = std::make_unique<CindralProcessor>();
+        processor->editorScale = 1.0f;
+    }
+
+    void TearDown() override
+    {
+        while (auto* alert = openAlert())
+            answer (*alert, 0);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages();
+
+        processor.reset();
+        ui::EditorEnvironment::current() = ui::EditorEnvironment::desktop();
+        PresetManager::getPresetsFolder().deleteRecursively();
+        ui::interfaceSettingsFile().deleteFile();
+    }
+
+    std::unique_ptr<CindralEditor> openEditor()
+    {
+        auto editor = std::make_unique<CindralEditor> (*processor);
+        ui::test::settle (editor->getAnimations());
+        return editor;
+    }
+
+    static ui::GlassButton& button (TopNav& bar, const juce::String& tooltip)
+    {
+        for (auto* child : bar.getChildren())
+            if (auto* glass = dynamic_cast<ui::GlassButton*> (child); glass != nullptr && glass->getTooltip() == tooltip)
+                return *glass;
+
+        throw std::runtime_error ("no button with the tooltip " + tooltip.toStdString());
+    }
+
+    static void click (TopNav& bar, const juce::String& tooltip)
+    {
+        auto& target = button (bar, tooltip);
+        ui::test::Pointer (target).click (target.getLocalBounds().getCentre().toFloat());
+    }
+
+    static void doubleClick (TopNav& bar, const juce::String& tooltip)
+    {
+        auto& target = button (bar, tooltip);
+        const auto centre = target.getLocalBounds().getCentre().toFloat();
+        ui::test::Pointer pointer (target);
+        pointer.click (centre);
+        pointer.click (centre);
+        pointer.doubleClick (centre);
+    }
+
+    static juce::String accessibleTitle (ui::GlassButton& target)
+    {
+        return target.createAccessibilityHandler()->getTitle();
+    }
+
+    /** What the preset name button shows (its accessible title is its text). */
+    static juce::String shownName (TopNav& bar)
+    {
+        return accessibleTitle (button (bar, kBrowseTip));
+    }
+
+    /** Types into the open save dialog and presses SAVE. */
+    static void saveAs (TopNav& bar, const juce::String& typed)
+    {
+        bar.promptToSavePreset();
+        auto* dialog = openAlert();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_EQ (dialog->getName(), "SAVE PRESET");
+        dialog->getTextEditor ("name")->setText (typed);
+        answer (*dialog, 1);
+    }
+
+    void setPlain (int index, float plainValue)
+    {
+        auto& parameter = *processor->getParameters().getParameter (kParamSpecs[(size_t) index].id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    }
+
+    PresetManager& presets() { return processor->getPresetManager(); }
+
+    std::unique_ptr<CindralProcessor> processor;
+};
+
+struct MenuItem
+{
+    juce::String text;
+    int id;
+    bool ticked;
+    bool isSubMenu;
+    bool isSeparator;
+};
+
+std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuItem> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.push_back ({ item.text, item.itemID, item.isTicked, item.subMenu != nullptr, item.isSeparator });
+    }
+    return items;
+}
+
+const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String& title)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == title)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+TEST_F (TopNavTest, WithoutUserPresetsTheMenuHasTheCategoriesTheSeparatorAndSaveAsOnly)
+{
+    ui::AnimationManager animations;
+    ui::UIContext context { *processor, processor->getParameters(), processor->getParameterCache(), animations };
+    TopNav bar (context, *processor);
+    presets().loadFactoryPreset (6);
+
+    const auto menu = bar.buildPresetMenu();
+    const auto items = itemsOf (menu);
+
+    juce::StringArray categories;
+    for (const auto& preset : PresetManager::getFactoryPresets())
+        categories.addIfNotAlreadyThere (preset.category);
+
+    ASSERT_EQ (items.size(), (size_t) categories.size() + 2);
+    for (int i = 0; i < categories.size(); ++i)
+    {
+        EXPECT_EQ (items[(size_t) i].text, categories[i]);
+        EXPECT_TRUE (items[(size_t) i].isSubMenu);
+    }
+    EXPECT_TRUE (items[(size_t) categories.size()].isSeparator);
+    EXPECT_EQ (items.back().text, "SAVE AS...");
+    EXPECT_EQ (items.back().id, TopNav::kSaveAsItemId);
+
+    const auto& loaded = PresetManager::getFactoryPresets()[6];
+    int numTicked = 0;
+    for (const auto& item : itemsOf (*subMenu (menu, loaded.category)))
+    {
+        numTicked += item.ticked ? 1 : 0;
+        EXPECT_EQ (item.ticked, item.id == 7) << item.text;
+    }
+    EXPECT_EQ (numTicked, 1);
+}
+
+TEST_F (TopNavTest, WithAUserPresetLoadedTheMenuTicksItInsideYoursAndOffersDelete)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Beta"));
+    ASSERT_TRUE (presets().saveUserPreset ("alpha"));
+    ASSERT_TRUE (presets().loadUserPreset ("Beta"));
+
+    const auto editor = openEditor();
+    const auto menu = editor->getTopNav().buildPresetMenu();
+
+    const auto* yours = subMenu (menu, "YOURS");
+    ASSERT_NE (yours, nullptr);
+    const auto userItems = itemsOf (*yours);
+    ASSERT_EQ (userItems.size(), 2u);
+    EXPECT_EQ (userItems[0].text, "alpha");
+    EXPECT_EQ (userItems[0].id, kNumFactory + 1);
+    EXPECT_FALSE (userItems[0].ticked);
+    EXPECT_EQ (userItems[1].text, "Beta");
+    EXPECT_EQ (userItems[1].id, kNumFactory + 2);
+    EXPECT_TRUE (userItems[1].ticked);
+
+    const auto items = itemsOf (menu);
+    EXPECT_EQ (items[items.size() - 2].id, TopNav::kSaveAsItemId);
+    EXPECT_EQ (items.back().text, "DELETE THIS PRESET");
+    EXPECT_EQ (items.back().id, TopNav::kDeleteItemId);
+
+    TopNav::handlePresetMenuResult (&editor->getTopNav(), kNumFactory + 1, kNumFactory);
+    EXPECT_EQ (presets().getCurrentName(), "alpha");
+    TopNav::handlePresetMenuResult (&editor->getTopNav(), 3, kNumFactory);
+    EXPECT_EQ (shownName (editor->getTopNav()), PresetManager::getFactoryPresets()[2].name);
+}
+
+TEST_F (TopNavTest, PreviousFromTheFirstFactoryPresetWrapsToTheLastPreset)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    presets().loadFactoryPreset (0);
+    click (bar, kPreviousTip);
+    EXPECT_EQ (shownName (bar), PresetManager::getFactoryPresets().back().name) << "no user presets";
+
+    ASSERT_TRUE (presets().saveUserPreset ("Zed"));
+    ASSERT_TRUE (presets().saveUserPreset ("Mid"));
+    presets().loadFactoryPreset (0);
+    click (bar, kPreviousTip);
+    EXPECT_EQ (shownName (bar), "Zed") << "the last user preset";
+}
+
+TEST_F (TopNavTest, SavingTrimsTheNameAndARefusedNameWarnsAndWritesNothing)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    bar.promptToSavePreset();
+    ASSERT_NE (openAlert(), nullptr);
+    EXPECT_EQ (openAlert()->getTextEditorContents ("name"), "Init") << "the current name, without a mark";
+    answer (*openAlert(), 0);
+
+    saveAs (bar, "   Hot Wings \t ");
+    EXPECT_TRUE (presetFile ("Hot Wings").existsAsFile());
+    EXPECT_EQ (shownName (bar), "Hot Wings");
+    EXPECT_EQ (numPresetFiles(), 1);
+
+    for (const auto* refused : { "a/b", "what?", "..", "back\\slash" })
+    {
+        SCOPED_TRACE (refused);
+        saveAs (bar, refused);
+        auto* warning = openAlert();
+        ASSERT_NE (warning, nullptr);
+        EXPECT_EQ (warning->getName(), "THAT NAME WILL NOT WORK");
+        answer (*warning, 0);
+        EXPECT_EQ (openAlert(), nullptr) << "the save dialog does not reopen";
+        EXPECT_EQ (numPresetFiles(), 1);
+        EXPECT_EQ (shownName (bar), "Hot Wings");
+    }
+
+    saveAs (bar, "   ");
+    EXPECT_EQ (openAlert(), nullptr) << "a blank name is ignored without a message";
+    EXPECT_EQ (numPresetFiles(), 1);
+}
+
+TEST_F (TopNavTest, SavingOverAListedNameAsksFirst)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    saveAs (bar, "Keeper");
+    const auto saved = presetFile ("Keeper").loadFileAsString();
+    setPlain (param::zovaz, 12.0f);
+
+    saveAs (bar, "Keeper ");
+    auto* question = openAlert();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getName(), "REPLACE PRESET");
+    answer (*question, 0);
+    EXPECT_EQ (presetFile ("Keeper").loadFileAsString(), saved) << "CANCEL keeps the old preset";
+
+    saveAs (bar, "Keeper");
+    answer (*openAlert(), 1);
+    EXPECT_NE (presetFile ("Keeper").loadFileAsString(), saved);
+    EXPECT_EQ (numPresetFiles(), 1);
+}
+
+TEST_F (TopNavTest, DeletingTheCurrentUserPresetLoadsTheFirstFactoryPreset)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Doomed"));
+    ASSERT_TRUE (presets().loadUserPreset ("Doomed"));
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    bar.promptToDeletePreset();
+    ASSERT_NE (openAlert(), nullptr);
+    EXPECT_EQ (openAlert()->getName(), "DELETE PRESET");
+    answer (*openAlert(), 0);
+    EXPECT_TRUE (presetFile ("Doomed").existsAsFile()) << "CANCEL";
+
+    bar.promptToDeletePreset();
+    answer (*openAlert(), 1);
+    EXPECT_FALSE (presetFile ("Doomed").existsAsFile());
+    EXPECT_EQ (presets().getCurrentIndex(), 0);
+    EXPECT_EQ (shownName (bar), PresetManager::getFactoryPresets()[0].name);
+}
+
+TEST_F (TopNavTest, RandomizeMarksTheNameMovingAControlDoesNotAndSavingClearsTheMark)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    click (bar, kRandomizeTip);
+    EXPECT_EQ (shownName (bar), "Random *");
+
+    presets().loadFactoryPreset (2);
+    setPlain (param::zovaz, 3.0f);
+    EXPECT_EQ (shownName (bar), PresetManager::getFactoryPresets()[2].name);
+
+    click (bar, kRandomizeTip);
+    saveAs (bar, "Lucky");
+    EXPECT_EQ (shownName (bar), "Lucky");
+}
+
+TEST_F (TopNavTest, DoubleClickOnBMakesItActiveAndResetsItAndTheLitSlotStaysLit)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+    auto& slotA = button (bar, kSlotATip);
+    auto& slotB = button (bar, kSlotBTip);
+    EXPECT_TRUE (slotA.getToggleState());
+
+    click (bar, kSlotATip);
+    EXPECT_TRUE (slotA.getToggleState()) << "a click on the lit slot";
+    EXPECT_FALSE (slotB.getToggleState());
+
+    presets().loadFactoryPreset (4);
+    processor->copySlotToOther();
+    doubleClick (bar, kSlotBTip);
+
+    EXPECT_EQ (processor->getActiveSlot(), 1);
+    EXPECT_TRUE (slotB.getToggleState());
+    EXPECT_FALSE (slotA.getToggleState());
+    EXPECT_EQ (shownName (bar), "Init");
+    for (const auto& spec : kParamSpecs)
+    {
+        const auto& parameter = *processor->getParameters().getParameter (spec.id);
+        EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue()) << spec.id;
+    }
+
+    click (bar, kSlotATip);
+    EXPECT_EQ (shownName (bar), PresetManager::getFactoryPresets()[4].name) << "A kept its preset";
+}
+
+TEST_F (TopNavTest, EveryButtonIsReachableByTabWithATitleAndReturnActivates)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    const auto traverser = editor->createKeyboardFocusTraverser();
+    const auto reachable = traverser->getAllComponents (editor.get());
+    for (auto* child : bar.getChildren())
+    {
+        auto* glass = dynamic_cast<ui::GlassButton*> (child);
+        ASSERT_NE (glass, nullptr);
+        EXPECT_NE (std::find (reachable.begin(), reachable.end(), child), reachable.end()) << glass->getTooltip();
+        EXPECT_TRUE (accessibleTitle (*glass).isNotEmpty()) << glass->getTooltip();
+    }
+    EXPECT_EQ (bar.getNumChildComponents(), 9);
+
+    EXPECT_TRUE (ui::test::pressKey (button (bar, kSettingsTip), juce::KeyPress::returnKey));
+    EXPECT_TRUE (editor->getSettingsOverlay().isVisible());
+    editor->getSettingsOverlay().hide();
+
+    EXPECT_TRUE (ui::test::pressKey (button (bar, kSimpleTip), juce::KeyPress::returnKey));
+    EXPECT_TRUE (editor->isSimpleMode());
+    click (bar, kSimpleTip);
+    EXPECT_FALSE (editor->isSimpleMode());
+
+    editor->setSimpleMode (true, true);
+    EXPECT_TRUE (button (bar, kSimpleTip).getToggleState()) << "the editor sets the switch";
+}
+
+TEST_F (TopNavTest, ClosingTheEditorWithTheDialogsOpenIsHarmlessAndWritesNothing)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Survivor"));
+    ASSERT_TRUE (presets().loadUserPreset ("Survivor"));
+    auto editor = openEditor();
+    juce::Component::SafePointer<TopNav> bar (&editor->getTopNav());
+
+    bar->showPresetMenu();
+    bar->promptToSavePreset();
+    auto* saveDialog = openAlert();
+    ASSERT_NE (saveDialog, nullptr);
+    saveDialog->getTextEditor ("name")->setText ("Ghost");
+
+    editor.reset();
+    EXPECT_TRUE (bar == nullptr);
+
+    answer (*saveDialog, 1);
+    TopNav::handlePresetMenuResult (bar, 1, kNumFactory);
+    TopNav::handlePresetMenuResult (bar, TopNav::kDeleteItemId, kNumFactory);
+    TopNav::handlePresetMenuResult (bar, TopNav::kSaveAsItemId, kNumFactory);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_FALSE (presetFile ("Ghost").existsAsFile());
+    EXPECT_TRUE (presetFile ("Survivor").existsAsFile());
+    EXPECT_EQ (presets().getCurrentName(), "Survivor");
+
+    editor = openEditor();
+    editor->getTopNav().promptToDeletePreset();
+    auto* deleteBox = openAlert();
+    ASSERT_NE (deleteBox, nullptr);
+    editor.reset();
+    answer (*deleteBox, 1);
+    EXPECT_TRUE (presetFile ("Survivor").existsAsFile());
+}
+
+TEST_F (TopNavTest, APresetSavedFromTheBarLoadsInASecondInstanceWithEveryParameter)
+{
+    CindralProcessor second;
+    ui::AnimationManager animations;
+    ui::UIContext context { second, second.getParameters(), second.getParameterCache(), animations };
+    TopNav secondBar (context, second);
+
+    presets().randomize();
+    setPlain (param::scatterSeed, 4321.0f);
+    setPlain (param::oversample, 2.0f);
+    setPlain (param::keySense, 77.0f);
+    const auto editor = openEditor();
+    saveAs (editor->getTopNav(), "Shared");
+    ASSERT_TRUE (presetFile ("Shared").existsAsFile());
+
+    EXPECT_EQ (subMenu (secondBar.buildPresetMenu(), "YOURS"), nullptr) << "not before its next scan";
+    second.getPresetManager().refreshUserPresets();
+    const auto menu = secondBar.buildPresetMenu();
+    const auto* yours = subMenu (menu, "YOURS");
+    ASSERT_NE (yours, nullptr);
+    const auto items = itemsOf (*yours);
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0].text, "Shared");
+
+    TopNav::handlePresetMenuResult (&secondBar, items[0].id, kNumFactory);
+    EXPECT_EQ (shownName (secondBar), "Shared");
+    for (const auto& spec : kParamSpecs)
+        EXPECT_NEAR (second.getParameters().getParameter (spec.id)->getValue(),
+                     processor->getParameters().getParameter (spec.id)->getValue(), 1e-5f)
+            << spec.id;
+}
+
+/** The bar's strip of the editor in each state, stacked top to bottom. */
+TEST_F (TopNavTest, LooksAsDesignedInItsStates)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Sunday Roast"));
+
+    for (const auto scale : { 1, 2 })
+    {
+        processor = std::make_unique<CindralProcessor>();
+        processor->editorScale = 1.0f;
+        const auto editor = openEditor();
+        auto& bar = editor->getTopNav();
+        editor->setSize (1200 * scale, 748 * scale);
+        const auto strip = juce::Rectangle<int> (0, 0, 1200, 58) * scale;
+        juce::Image sheet (juce::Image::ARGB, strip.getWidth(), strip.getHeight() * 4, true);
+        juce::Graphics g (sheet);
+        int row = 0;
+
+        const auto capture = [&]
+        {
+            ui::test::settle (editor->getAnimations());
+            g.drawImageAt (editor->createComponentSnapshot (strip, true, 1.0f), 0, strip.getHeight() * row++);
+        };
+
+        presets().loadFactoryPreset (2);
+        capture();
+
+        presets().loadUserPreset ("Sunday Roast");
+        presets().setPresetInfo (presets().getCurrentIndex(), "Sunday Roast", true);
+        capture();
+
+        processor->selectSlot (1);
+        bar.refreshSlotButtons();
+        capture();
+
+        for (const auto* tip : { &kBrowseTip, &kRandomizeTip })
+        {
+            auto& hovered = button (bar, *tip);
+            hovered.mouseEnter (ui::test::Pointer (hovered).event (hovered.getLocalBounds().getCentre().toFloat(), {}));
+        }
+        capture();
+
+        EXPECT_TRUE (test::matchesReferenceImage (sheet, "topnav-" + juce::String (scale) + "x"));
+    }
+}
+
+} // namespace
+} // namespace cindral
