@@ -99,11 +99,14 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.setBounds (0, 0, layout::kCanvasWidth, layout::kFullHeight);
     addAndMakeVisible (stage);
 
+    spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
     attachReadouts();
     addControlsToStage();
+    stage.addAndMakeVisible (*spectrumPanel);
+    stage.addAndMakeVisible (spectrumPanel->getKeyReadout());
     stage.addChildComponent (*settingsOverlay);
 
     UpdateCheck::getInstance().listener = [editor = juce::Component::SafePointer<CindralEditor> (this)]
@@ -149,6 +152,7 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    spectrumPanel.reset();
     stage.removeAllChildren();
 }
 
@@ -246,6 +250,7 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
 
     stage.setSize (layout::kCanvasWidth, logicalHeight());
     settingsOverlay->setBounds (stage.getLocalBounds());
+    layOutSpectrumPanel();
     updateConstrainer();
 
     if (resize)
@@ -313,6 +318,14 @@ void CindralEditor::layOutChildren()
     diceButton->setBounds (layout::diceButton);
     settingsButton->setBounds (layout::settingsButton);
     settingsOverlay->setBounds (stage.getLocalBounds());
+    layOutSpectrumPanel();
+}
+
+void CindralEditor::layOutSpectrumPanel()
+{
+    spectrumPanel->setSimpleLayout (simpleMode);
+    spectrumPanel->setBounds (simpleMode ? layout::spectrumPanelSimple : layout::spectrumPanel);
+    spectrumPanel->getKeyReadout().setBounds (layout::keyReadout);
 }
 
 void CindralEditor::showSettings()

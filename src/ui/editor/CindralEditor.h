@@ -7,6 +7,7 @@
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
 #include "ui/panels/SettingsOverlay.h"
+#include "ui/panels/SpectrumPanel.h"
 
 #include <array>
 #include <memory>
@@ -36,6 +37,7 @@ public:
 
     void showSettings();
     ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
+    ui::SpectrumPanel& getSpectrumPanel() noexcept { return *spectrumPanel; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -52,6 +54,7 @@ private:
     void attachReadouts();
     void updateConstrainer();
     void layOutChildren();
+    void layOutSpectrumPanel();
     void followScatterAmount();
 
     /** Canvas to window: the scale, centred when the window's aspect differs from the canvas. */
@@ -73,6 +76,7 @@ private:
     float editorScale = 1.4f;
     bool simpleMode = false;
 
+    std::unique_ptr<ui::SpectrumPanel> spectrumPanel;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
