@@ -247,12 +247,24 @@ void SpectrumAnalyser::analyseFrame() noexcept
     updateBands();
 }
 
+std::pair<int, int> SpectrumAnalyser::binsOfBand (size_t band) const noexcept
+{
+    const auto begin = bandEdges[band];
+    return { begin, std::min (std::max (begin + 1, bandEdges[band + 1]), kNumBins) };
+}
+
+float SpectrumAnalyser::bandCentreHz (int band) const noexcept
+{
+    const auto [begin, end] = binsOfBand ((size_t) juce::jlimit (0, kNumBands - 1, band));
+    const auto centreBin = begin < end ? 0.5 * (begin + end - 1) : (double) begin;
+    return (float) (centreBin * sampleRate / kFrameSize);
+}
+
 void SpectrumAnalyser::updateBands() noexcept
 {
     for (size_t band = 0; band < bandLevels.size(); ++band)
     {
-        const auto begin = bandEdges[band];
-        const auto end = std::min (std::max (begin + 1, bandEdges[band + 1]), kNumBins);
+        const auto [begin, end] = binsOfBand (band);
         const auto magnitude = begin < end ? *std::max_element (spectrum.begin() + begin, spectrum.begin() + end)
                                            : 0.0f;
         const auto db = juce::Decibels::gainToDecibels (magnitude / kMagnitudeScale, kBandFloorDb);

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace cindral
 {
@@ -50,6 +51,10 @@ public:
     /** Message thread: the smoothed display level of every band, 0..1. */
     void copyBands (Bands& destination) const noexcept;
 
+    /** The middle of a band's bins in Hz: where a display draws the band's level. Low bands
+        are single bins, so they sit well above an even log spacing. */
+    float bandCentreHz (int band) const noexcept;
+
     /** Message thread: the strongest distinct resonances of the latest frame between two
         frequencies (in either order), strongest first; returns how many were written. */
     int findPeaks (SpectralPeak* peaks, int maxPeaks, float lowHz, float highHz,
@@ -59,6 +64,9 @@ private:
     bool copyFrame (std::uint32_t start) noexcept;
     void analyseFrame() noexcept;
     void updateBands() noexcept;
+
+    /** First bin of the band and the bin after its last. */
+    std::pair<int, int> binsOfBand (size_t band) const noexcept;
 
     juce::dsp::FFT fft { kFftOrder };
     std::array<float, kFrameSize> window {};

@@ -216,6 +216,27 @@ TEST_F (EditorTest, SimpleModeKeepsTheScaleAndHidesTheFullLayoutControls)
         EXPECT_TRUE (child->isVisible() || child == &editor->getSettingsOverlay());
 }
 
+TEST_F (EditorTest, SpectrumPanelMovesWithTheLayoutAndItsReadoutStaysOnTheStage)
+{
+    const auto editor = openEditor();
+    auto& panel = editor->getSpectrumPanel();
+    auto& readout = panel.getKeyReadout();
+
+    EXPECT_EQ (readout.getParentComponent(), &editor->getStage());
+    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (40, 396, 248, 44));
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (200, 596, 650, 128));
+    EXPECT_FALSE (panel.isSimpleLayout());
+
+    editor->setSimpleMode (true, true);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (772, 108, 388, 320));
+    EXPECT_TRUE (panel.isSimpleLayout());
+    EXPECT_TRUE (readout.isVisible());
+
+    editor->setSimpleMode (false, true);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (200, 596, 650, 128));
+    EXPECT_FALSE (panel.isSimpleLayout());
+}
+
 TEST_F (EditorTest, SimpleModeSurvivesTheSessionAndReopensSimple)
 {
     openEditor()->setSimpleMode (true, true);

@@ -100,12 +100,15 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     addAndMakeVisible (stage);
 
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
+    spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
     attachReadouts();
     addControlsToStage();
     stage.addAndMakeVisible (*topNav);
+    stage.addAndMakeVisible (*spectrumPanel);
+    stage.addAndMakeVisible (spectrumPanel->getKeyReadout());
     stage.addChildComponent (*settingsOverlay);
 
     topNav->onSettingsClicked = [this] { showSettings(); };
@@ -153,6 +156,7 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    spectrumPanel.reset();
     topNav.reset();
     stage.removeAllChildren();
 }
@@ -245,6 +249,7 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
 
     stage.setSize (layout::kCanvasWidth, logicalHeight());
     settingsOverlay->setBounds (stage.getLocalBounds());
+    layOutSpectrumPanel();
     updateConstrainer();
 
     if (resize)
@@ -312,6 +317,14 @@ void CindralEditor::layOutChildren()
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
     settingsOverlay->setBounds (stage.getLocalBounds());
+    layOutSpectrumPanel();
+}
+
+void CindralEditor::layOutSpectrumPanel()
+{
+    spectrumPanel->setSimpleLayout (simpleMode);
+    spectrumPanel->setBounds (simpleMode ? layout::spectrumPanelSimple : layout::spectrumPanel);
+    spectrumPanel->getKeyReadout().setBounds (layout::keyReadout);
 }
 
 void CindralEditor::showSettings()

@@ -8,6 +8,7 @@
 #include "ui/core/UIContext.h"
 #include "ui/panels/SettingsOverlay.h"
 #include "ui/panels/TopNav.h"
+#include "ui/panels/SpectrumPanel.h"
 
 #include <array>
 #include <memory>
@@ -38,6 +39,7 @@ public:
     void showSettings();
     ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
     ui::TopNav& getTopNav() noexcept { return *topNav; }
+    ui::SpectrumPanel& getSpectrumPanel() noexcept { return *spectrumPanel; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -54,6 +56,7 @@ private:
     void attachReadouts();
     void updateConstrainer();
     void layOutChildren();
+    void layOutSpectrumPanel();
     void followScatterAmount();
 
     /** Canvas to window: the scale, centred when the window's aspect differs from the canvas. */
@@ -76,6 +79,7 @@ private:
     bool simpleMode = false;
 
     std::unique_ptr<ui::TopNav> topNav;
+    std::unique_ptr<ui::SpectrumPanel> spectrumPanel;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
