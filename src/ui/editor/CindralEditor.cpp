@@ -99,11 +99,13 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.setBounds (0, 0, layout::kCanvasWidth, layout::kFullHeight);
     addAndMakeVisible (stage);
 
+    roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
     attachReadouts();
     addControlsToStage();
+    stage.addAndMakeVisible (*roosterHero);
     stage.addChildComponent (*settingsOverlay);
 
     UpdateCheck::getInstance().listener = [editor = juce::Component::SafePointer<CindralEditor> (this)]
@@ -149,6 +151,7 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    roosterHero.reset();
     stage.removeAllChildren();
 }
 
@@ -312,6 +315,7 @@ void CindralEditor::layOutChildren()
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
     settingsButton->setBounds (layout::settingsButton);
+    roosterHero->setBounds (layout::roosterHero);
     settingsOverlay->setBounds (stage.getLocalBounds());
 }
 

@@ -6,6 +6,7 @@
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
+#include "ui/panels/RoosterHero.h"
 #include "ui/panels/SettingsOverlay.h"
 
 #include <array>
@@ -36,6 +37,7 @@ public:
 
     void showSettings();
     ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
+    ui::RoosterHero& getRoosterHero() noexcept { return *roosterHero; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -73,6 +75,7 @@ private:
     float editorScale = 1.4f;
     bool simpleMode = false;
 
+    std::unique_ptr<ui::RoosterHero> roosterHero;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
