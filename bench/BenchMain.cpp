@@ -2,6 +2,7 @@
 // ns per frame, % of one core and the budget ratios, all taken from this one run.
 
 #include "EngineCases.h"
+#include "HeroCases.h"
 
 #include "plugin/CindralProcessor.h"
 
@@ -90,6 +91,7 @@ namespace
 
         benchmark::RegisterBenchmark ("instantiate", instantiate)->Unit (benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark ("prepareToPlay", prepareToPlay)->Unit (benchmark::kMillisecond)->UseRealTime();
+        registerHeroBenchmarks();
     }
 
     /** The console report, followed by the budget: each case's best repetition (shared
