@@ -179,9 +179,10 @@ TEST_F (RoosterHeroTest, WritesAContactStrip)
 TEST_F (RoosterHeroTest, DragUpCoversTheRangeIn260PixelsOr900WithShiftAsOneUndoStep)
 {
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
-    const struct { juce::ModifierKeys modifiers; float expectedPercent; } cases[] {
-        { juce::ModifierKeys::leftButtonModifier, 100.0f },
-        { shift, 28.9f },
+    const struct { float pixels; juce::ModifierKeys modifiers; float expectedPercent; } cases[] {
+        { 130.0f, juce::ModifierKeys::leftButtonModifier, 50.0f },
+        { 260.0f, juce::ModifierKeys::leftButtonModifier, 100.0f },
+        { 260.0f, shift, 28.9f },
     };
 
     auto& undo = harness.processor.getUndoManager();
@@ -192,14 +193,14 @@ TEST_F (RoosterHeroTest, DragUpCoversTheRangeIn260PixelsOr900WithShiftAsOneUndoS
         undo.clearUndoHistory();
 
         pointer.press (kGrip, c.modifiers);
-        for (const auto step : { 40.0f, 130.0f, 260.0f })
+        for (const auto part : { 0.25f, 0.5f, 1.0f })
         {
-            pointer.drag (kGrip.translated (0.0f, -step), c.modifiers);
+            pointer.drag (kGrip.translated (0.0f, -part * c.pixels), c.modifiers);
             flushToTree();
         }
-        pointer.release (kGrip.translated (0.0f, -260.0f), c.modifiers);
+        pointer.release (kGrip.translated (0.0f, -c.pixels), c.modifiers);
 
-        EXPECT_NEAR (zovazPercent(), c.expectedPercent, 0.05f);
+        EXPECT_NEAR (zovazPercent(), c.expectedPercent, 0.05f) << c.pixels;
         EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ({ "Zovaz" }));
         undo.undo();
         EXPECT_EQ (zovazPercent(), 0.0f);
