@@ -34,14 +34,18 @@ namespace
 
             const auto side = juce::roundToInt ((float) kHeroSize * scale);
             juce::Image image (juce::Image::ARGB, side, side, true);
-
-            // The first paint loads the sprite sheets and builds the glows; the editor pays it once.
-            for (auto _ : state)
+            const auto paint = [&]
             {
                 juce::Graphics g (image);
                 g.addTransform (juce::AffineTransform::scale (scale));
                 hero.paintEntireComponent (g, false);
-            }
+            };
+
+            // The first paint decodes the sprite sheets and builds the glows, once per editor
+            // session; what is measured is every paint after it.
+            paint();
+            for (auto _ : state)
+                paint();
         }
     }
 }
