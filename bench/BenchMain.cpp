@@ -3,6 +3,7 @@
 
 #include "EngineCases.h"
 #include "PanelCases.h"
+#include "HeroCases.h"
 
 #include "plugin/CindralProcessor.h"
 
@@ -92,6 +93,7 @@ namespace
         benchmark::RegisterBenchmark ("instantiate", instantiate)->Unit (benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark ("prepareToPlay", prepareToPlay)->Unit (benchmark::kMillisecond)->UseRealTime();
         registerPanelBenchmarks();
+        registerHeroBenchmarks();
     }
 
     /** The console report, followed by the budget: each case's best repetition (shared

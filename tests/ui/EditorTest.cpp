@@ -237,6 +237,18 @@ TEST_F (EditorTest, SpectrumPanelMovesWithTheLayoutAndItsReadoutStaysOnTheStage)
     EXPECT_FALSE (panel.isSimpleLayout());
 }
 
+TEST_F (EditorTest, TheMascotSitsAtTheCentreOfTheCanvasInBothLayouts)
+{
+    const auto editor = openEditor();
+    auto& hero = editor->getRoosterHero();
+    EXPECT_EQ (hero.getParentComponent(), &editor->getStage());
+    EXPECT_EQ (hero.getBounds(), ui::layout::roosterHero);
+
+    editor->setSimpleMode (true, true);
+    EXPECT_TRUE (hero.isVisible());
+    EXPECT_EQ (hero.getBounds(), ui::layout::roosterHero);
+}
+
 TEST_F (EditorTest, SimpleModeSurvivesTheSessionAndReopensSimple)
 {
     openEditor()->setSimpleMode (true, true);

@@ -100,6 +100,7 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     addAndMakeVisible (stage);
 
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
+    roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
     spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
@@ -107,6 +108,7 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     attachReadouts();
     addControlsToStage();
     stage.addAndMakeVisible (*topNav);
+    stage.addAndMakeVisible (*roosterHero);
     stage.addAndMakeVisible (*spectrumPanel);
     stage.addAndMakeVisible (spectrumPanel->getKeyReadout());
     stage.addChildComponent (*settingsOverlay);
@@ -157,6 +159,7 @@ CindralEditor::~CindralEditor()
 
     settingsOverlay.reset();
     spectrumPanel.reset();
+    roosterHero.reset();
     topNav.reset();
     stage.removeAllChildren();
 }
@@ -316,6 +319,7 @@ void CindralEditor::layOutChildren()
     rollButton->setBounds (layout::rollButton);
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
+    roosterHero->setBounds (layout::roosterHero);
     settingsOverlay->setBounds (stage.getLocalBounds());
     layOutSpectrumPanel();
 }

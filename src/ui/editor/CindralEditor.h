@@ -6,6 +6,7 @@
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
+#include "ui/panels/RoosterHero.h"
 #include "ui/panels/SettingsOverlay.h"
 #include "ui/panels/TopNav.h"
 #include "ui/panels/SpectrumPanel.h"
@@ -40,6 +41,7 @@ public:
     ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
     ui::TopNav& getTopNav() noexcept { return *topNav; }
     ui::SpectrumPanel& getSpectrumPanel() noexcept { return *spectrumPanel; }
+    ui::RoosterHero& getRoosterHero() noexcept { return *roosterHero; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -80,6 +82,7 @@ private:
 
     std::unique_ptr<ui::TopNav> topNav;
     std::unique_ptr<ui::SpectrumPanel> spectrumPanel;
+    std::unique_ptr<ui::RoosterHero> roosterHero;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;

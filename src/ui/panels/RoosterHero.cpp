@@ -1,0 +1,870 @@
+#include "ui/panels/RoosterHero.h"
+
+#include "ui/controls/ValueFormat.h"
+#include "ui/design/DrawingHelpers.h"
+#include "ui/resources/ResourceCache.h"
+
+#include <cmath>
+
+namespace cindral::ui
+{
+
+namespace
+{
+    constexpr float kPi = juce::MathConstants<float>::pi;
+    constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
+
+    // Design units of the oven artwork to component pixels.
+    constexpr float kUnit = 0.43125f;
+    constexpr float kValueStripHeight = 18.0f;
+    constexpr float kSpriteSize = 188.0f;
+    constexpr float kBezelSize = 276.0f;
+    constexpr float kChamberDiameter = 215.625f;
+    constexpr float kSpitRise = 34.5f;
+
+    constexpr float kGaugeSweepDegrees = 132.0f;
+    constexpr float kGaugeRadius = 93.0f;
+    constexpr float kPlainGaugeRadius = 118.0f;
+    constexpr float kNoArcBelow = 0.0005f;
+    constexpr float kInvisible = 0.001f;
+
+    constexpr float kWheelStep = 0.25f;
+    constexpr double kPhaseStepSeconds = 1.0 / 12.0;
+    constexpr double kPhaseASecondsPerTurn = 3.0;
+    constexpr float kColdBelow = 0.015f;
+
+    // The roast: raw wood and brass cooling towards a charred red.
+    const juce::Colour kBrass { 0xffc9944b };
+    const juce::Colour kRust { 0xffb64b2d };
+    const juce::Colour kFlame { 0xffff4a1c };
+    const juce::Colour kFireDeep { 0xff6f160d };
+    const juce::Colour kFireBright { 0xffd94319 };
+    const juce::Colour kBelly { 0xffff4a0a };
+    const juce::Colour kBellyLow { 0xffff7a22 };
+    const juce::Colour kBellyMid { 0xffff5a12 };
+    const juce::Colour kPlaceholderCore { 0xff2a1d12 };
+
+    float clamp01 (float value) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, value);
+    }
+
+    float smoothstep (float t) noexcept
+    {
+        return t * t * (3.0f - 2.0f * t);
+    }
+
+    float frac (float value) noexcept
+    {
+        return value - std::floor (value);
+    }
+
+    juce::Colour black (float alpha)
+    {
+        return juce::Colours::black.withAlpha (alpha);
+    }
+
+    /** Angles run clockwise from straight up, as the framework's arcs do. */
+    juce::Point<float> polar (juce::Point<float> centre, float radius, float angle) noexcept
+    {
+        return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
+    }
+
+    juce::Rectangle<float> disc (juce::Point<float> centre, float diameter) noexcept
+    {
+        return juce::Rectangle<float> (diameter, diameter).withCentre (centre);
+    }
+
+    juce::ColourGradient diagonal (juce::Rectangle<float> area, juce::Colour from, juce::Colour to)
+    {
+        return { from, area.getTopLeft(), to, area.getBottomRight(), false };
+    }
+
+    void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float fromDegrees, float toDegrees,
+                    juce::PathStrokeType stroke)
+    {
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, juce::degreesToRadians (fromDegrees),
+                           juce::degreesToRadians (toDegrees), true);
+        g.strokePath (arc, stroke);
+    }
+
+    void strokeRing (juce::Graphics& g, juce::Point<float> centre, float diameter, float width)
+    {
+        g.drawEllipse (disc (centre, diameter), width);
+    }
+
+    void line (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float width)
+    {
+        g.drawLine ({ from, to }, width);
+    }
+
+    /** A line with a dark copy one pixel below it, so it reads as cut into the metal. */
+    void engravedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float shadowWidth,
+                       float shadowAlpha, float width, juce::Colour colour)
+    {
+        g.setColour (black (shadowAlpha));
+        line (g, from.translated (0.0f, 1.0f), to.translated (0.0f, 1.0f), shadowWidth);
+        g.setColour (colour);
+        line (g, from, to, width);
+    }
+
+    void drawGlow (juce::Graphics& g, int size, juce::Colour colour, juce::Rectangle<float> area, float opacity)
+    {
+        if (opacity <= kInvisible)
+            return;
+
+        g.setOpacity (clamp01 (opacity));
+        g.drawImage (ResourceCache::getInstance().getGlowImage (size, colour), area);
+        g.setOpacity (1.0f);
+    }
+
+    juce::Colour emberFor (float charring)
+    {
+        constexpr float kRustAt = 0.58f;
+        return charring < kRustAt ? kBrass.interpolatedWith (kRust, charring / kRustAt)
+                                  : kRust.interpolatedWith (kFlame, (charring - kRustAt) / (1.0f - kRustAt));
+    }
+}
+
+HeroLook HeroLook::forHeat (float h, int frameCount)
+{
+    HeroLook look;
+    look.heat = h;
+    look.glow = std::pow (clamp01 (h), 0.72f);
+    look.hot = clamp01 ((h - 0.42f) / 0.58f);
+    look.charring = clamp01 ((h - 0.06f) / 0.94f);
+    look.fire = smoothstep (clamp01 ((h - 0.28f) / 0.62f));
+    look.smoke = clamp01 ((h - 0.34f) / 0.46f);
+    look.steam = clamp01 ((h - 0.68f) / 0.32f);
+    look.tint = clamp01 ((h - 0.28f) / 0.45f);
+    look.gaugeDegrees = h * 2.0f * kGaugeSweepDegrees - kGaugeSweepDegrees;
+    look.ember = emberFor (look.charring);
+    look.trim = tokens().colours.steel.interpolatedWith (look.ember, look.charring * 0.64f);
+
+    if (frameCount > 0)
+    {
+        const auto position = (float) (frameCount - 1) * clamp01 (h);
+        look.lowerFrame = (int) std::floor (position);
+        look.upperFrame = juce::jmin (look.lowerFrame + 1, frameCount - 1);
+        look.upperOpacity = look.upperFrame != look.lowerFrame ? smoothstep (position - (float) look.lowerFrame) : 0.0f;
+        look.tintFrame = look.upperOpacity < 0.5f ? look.lowerFrame : look.upperFrame;
+    }
+
+    return look;
+}
+
+//==============================================================================
+class HeroHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit HeroHandler (RoosterHero& heroToUse)
+        : juce::AccessibilityHandler (heroToUse, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+                                      { std::make_unique<HeroValue> (heroToUse) })
+    {
+    }
+
+    juce::String getTitle() const override { return "ZOVAZ"; }
+
+private:
+    class HeroValue : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit HeroValue (RoosterHero& heroToUse) : hero (heroToUse) {}
+
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return hero.normalisedValue(); }
+        juce::String getCurrentValueAsString() const override { return hero.valueText; }
+        AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
+
+        void setValue (double newValue) override
+        {
+            hero.setNormalised ((float) newValue, RoosterHero::Gesture::Complete);
+        }
+
+        // The text is a percentage of the range, as the panel shows it.
+        void setValueAsString (const juce::String& newValue) override
+        {
+            setValue (newValue.getDoubleValue() / 100.0);
+        }
+
+    private:
+        RoosterHero& hero;
+    };
+};
+
+//==============================================================================
+RoosterHero::RoosterHero (UIContext& contextToUse, VisualState& state)
+    : GlassPanel (contextToUse.animations),
+      context (contextToUse),
+      visualState (state),
+      parameter (findParameter (contextToUse, param::zovaz)),
+      lfoToZovaz (findParameter (contextToUse, param::lfoZovazOn))
+{
+    setInterceptsMouseClicks (true, false);
+    setWantsKeyboardFocus (true);
+
+    attachment = attachToParameter (parameter, [this] (float) { parameterChanged(); });
+    // Opens showing the value, with its run finished, so the panel does not animate in.
+    displayValue.jumpTo (normalisedValue());
+    displayValue.elapsed = displayValue.duration;
+}
+
+RoosterHero::~RoosterHero()
+{
+    attachment.reset();
+}
+
+float RoosterHero::normalisedValue() const
+{
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+void RoosterHero::setNormalised (float normalised, Gesture gesture)
+{
+    if (parameter == nullptr || attachment == nullptr)
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    const auto plainValue = range.snapToLegalValue (range.convertFrom0to1 (clamp01 (normalised)));
+
+    if (gesture == Gesture::PartOfDrag)
+        attachment->setValueAsPartOfGesture (plainValue);
+    else
+        attachment->setValueAsCompleteGesture (plainValue);
+}
+
+void RoosterHero::beginUndoStep() const
+{
+    if (context.parameters.undoManager != nullptr)
+        context.parameters.undoManager->beginNewTransaction ("Zovaz");
+}
+
+void RoosterHero::parameterChanged()
+{
+    valueText = formatParameterValue (param::zovaz, *parameter);
+    displayValue.animateTo (normalisedValue(), tokens().motion.instant, easeOutQuad);
+    repaint();
+}
+
+//==============================================================================
+float RoosterHero::heatTarget() const
+{
+    if (lfoToZovaz != nullptr && lfoToZovaz->getValue() >= 0.5f)
+        return visualState.zovazAmount.load (std::memory_order_relaxed);
+
+    return displayValue.current;
+}
+
+bool RoosterHero::animate (double elapsedSeconds)
+{
+    // The panel keeps its hover and sheen running, but paints neither: only the oven's own
+    // motion asks for a repaint, so a cold oven stays still.
+    GlassPanel::animate (elapsedSeconds);
+
+    auto changed = displayValue.advance (elapsedSeconds);
+    changed |= pressGlow.advance (elapsedSeconds);
+
+    heat.animateTo (heatTarget(), tokens().motion.instant, easeOutQuart);
+    changed |= heat.advance (elapsedSeconds);
+    changed |= stepPhases (elapsedSeconds);
+    return changed;
+}
+
+bool RoosterHero::stepPhases (double elapsedSeconds)
+{
+    if (heat.current <= kColdBelow)
+    {
+        phaseAccumulator = 0.0;
+        return false;
+    }
+
+    phaseAccumulator += elapsedSeconds;
+    if (phaseAccumulator < kPhaseStepSeconds)
+        return false;
+
+    const auto stepped = std::floor (phaseAccumulator / kPhaseStepSeconds) * kPhaseStepSeconds;
+    phaseAccumulator -= stepped;
+
+    const auto spinPerSecond = 1.88f * std::pow (heat.current, 1.25f) + 0.12f;
+    phaseA = frac (phaseA + (float) (stepped / kPhaseASecondsPerTurn));
+    phaseB = frac (phaseB + spinPerSecond * (float) stepped);
+    return true;
+}
+
+//==============================================================================
+void RoosterHero::mouseDown (const juce::MouseEvent& e)
+{
+    if (parameter == nullptr || attachment == nullptr)
+        return;
+
+    if (e.mods.isPopupMenu() && showHostMenuForParameter (parameter))
+        return;
+
+    beginUndoStep();
+    dragging = true;
+    valueAtPress = normalisedValue();
+    // Already in the desktop's logical coordinates, the ones setScreenPosition takes back.
+    pressPosition = e.source.getScreenPosition();
+    pressGlow.animateTo (1.0f, tokens().motion.hover, easeOutQuart);
+    e.source.enableUnboundedMouseMovement (true);
+    attachment->beginGesture();
+}
+
+void RoosterHero::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging)
+        return;
+
+    const auto pixelsForFullRange = e.mods.isShiftDown() ? kFineDragPixels : kFullRangeDragPixels;
+    setNormalised (valueAtPress - (float) e.getDistanceFromDragStartY() / pixelsForFullRange, Gesture::PartOfDrag);
+}
+
+void RoosterHero::mouseUp (const juce::MouseEvent& e)
+{
+    if (! dragging)
+        return;
+
+    dragging = false;
+    pressGlow.animateTo (0.0f, tokens().motion.hover, easeOutQuart);
+    auto source = e.source;
+    source.enableUnboundedMouseMovement (false);
+    source.setScreenPosition (pressPosition);
+    attachment->endGesture();
+}
+
+void RoosterHero::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (parameter != nullptr)
+        setNormalised (parameter->getDefaultValue(), Gesture::Complete);
+}
+
+void RoosterHero::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (parameter == nullptr || attachment == nullptr)
+        return;
+
+    // Its own step, so that undoing a scroll does not also undo the drag before it.
+    beginUndoStep();
+    setNormalised (normalisedValue() + kWheelStep * wheel.deltaY, Gesture::Complete);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> RoosterHero::createAccessibilityHandler()
+{
+    return std::make_unique<HeroHandler> (*this);
+}
+
+//==============================================================================
+juce::Point<float> RoosterHero::ovenCentre() const noexcept
+{
+    return { (float) (getWidth() / 2), (float) (juce::jmax (getHeight() - (int) kValueStripHeight, 0) / 2) };
+}
+
+void RoosterHero::paint (juce::Graphics& g)
+{
+    const auto look = HeroLook::forHeat (heat.current, sprite.getFrameCount());
+
+    paintBackPlate (g, look);
+    paintChamber (g, look);
+    paintGlow (g, look);
+    paintElementsAndFire (g, look);
+
+    const auto centre = ovenCentre();
+    const juce::Point<float> smallBracket (centre.x - 192.0f * kUnit, centre.y + 18.0f * kUnit);
+    const juce::Point<float> largeBracket (centre.x + 196.0f * kUnit, centre.y + 18.0f * kUnit);
+    paintBracket (g, look, smallBracket, false);
+    paintBracket (g, look, largeBracket, true);
+
+    paintTray (g, look);
+    paintBird (g, look);
+    paintHandle (g, look, smallBracket);
+    paintHandle (g, look, largeBracket);
+    paintSmokeAndSteam (g, look);
+    paintGlass (g, look);
+    paintBezelAndGauge (g, look);
+
+    const auto stripHeight = (float) juce::jmin (getHeight(), 16);
+    g.setColour (tokens().colours.ember400);
+    drawLabel (g, valueText, { 0.0f, (float) getHeight() - stripHeight, (float) getWidth(), stripHeight },
+               TypeStyle::Value, juce::Justification::centred);
+}
+
+void RoosterHero::paintBackPlate (juce::Graphics& g, const HeroLook&) const
+{
+    const auto& colours = tokens().colours;
+    const auto centre = ovenCentre();
+    const auto plate = disc (centre, 228.0f);
+
+    g.setGradientFill (juce::ColourGradient::vertical (colours.graphite900, centre.y - 120.0f, colours.canvas, centre.y + 120.0f));
+    g.fillEllipse (plate);
+    g.setColour (colours.edge.withMultipliedAlpha (0.13f));
+    g.drawEllipse (plate.reduced (0.5f), 1.0f);
+}
+
+void RoosterHero::paintChamber (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto chamber = disc (ovenCentre(), kChamberDiameter);
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path clip;
+    clip.addEllipse (chamber);
+    g.reduceClipRegion (clip);
+
+    auto walls = juce::ColourGradient::vertical (colours.graphite800.interpolatedWith (colours.danger, look.glow * 0.42f), chamber.getY(),
+                                                 colours.graphite900.interpolatedWith (colours.ember500, look.glow * 0.36f), chamber.getBottom());
+    walls.addColour (0.52, colours.canvas.interpolatedWith (colours.danger, look.glow * 0.3f));
+    g.setGradientFill (walls);
+    g.fillRect (chamber);
+
+    g.setColour (colours.ember500.withAlpha (look.glow * 0.045f));
+    g.fillEllipse (chamber.reduced (5.0f));
+
+    if (look.hot > kInvisible)
+    {
+        const juce::Point<float> embers (chamber.getCentreX(), chamber.getBottom() - 34.0f);
+        g.setGradientFill ({ kFlame.withAlpha (look.hot * 0.18f), embers, kFlame.withAlpha (0.0f),
+                             chamber.getCentre().translated (0.0f, -52.0f), true });
+        g.fillEllipse (chamber.reduced (9.0f));
+    }
+
+    paintDoor (g, look);
+    paintSpitWheel (g, look);
+
+    const auto centre = ovenCentre();
+    for (const auto side : { -1.0f, 1.0f })
+    {
+        const auto post = juce::Rectangle<float> (6.0f * kUnit, 180.0f * kUnit)
+                              .withCentre ({ centre.x + side * 192.0f * kUnit, centre.y + 3.0f * kUnit });
+        g.setColour (black (0.72f));
+        g.fillRoundedRectangle (post.expanded (1.0f), 3.0f);
+        g.setColour (look.trim.withAlpha (look.glow * 0.08f + 0.2f));
+        g.fillRoundedRectangle (post, 3.0f);
+    }
+}
+
+void RoosterHero::paintDoor (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto centre = ovenCentre();
+    const auto door = juce::Rectangle<float> (330.0f * kUnit, 395.0f * kUnit).withCentre (centre.translated (0.0f, 2.5f * kUnit));
+
+    g.setColour (black (0.58f));
+    g.fillRoundedRectangle (door.expanded (2.0f), 8.0f * kUnit);
+
+    auto body = diagonal (door, colours.graphite700.interpolatedWith (colours.danger, look.glow * 0.35f),
+                          colours.graphite900.interpolatedWith (colours.ember500, look.glow * 0.28f));
+    body.addColour (0.48, colours.graphite800);
+    g.setGradientFill (body);
+    g.fillRoundedRectangle (door, 7.0f * kUnit);
+
+    g.setColour (look.trim.withAlpha (look.glow * 0.05f + 0.2f));
+    g.drawRoundedRectangle (door.reduced (1.0f), 6.0f * kUnit, 1.0f);
+
+    for (const auto rackY : { centre.y - 50.0f * kUnit, centre.y + 86.0f * kUnit })
+        engravedLine (g, { door.getX() + 5.0f, rackY }, { door.getRight() - 5.0f, rackY }, 2.0f, 0.72f, 0.8f,
+                      look.trim.withAlpha (0.14f));
+
+    g.setColour (black (0.76f));
+    const auto rivets = door.reduced (7.0f);
+    for (const auto corner : { rivets.getTopLeft(), rivets.getTopRight(), rivets.getBottomLeft(), rivets.getBottomRight() })
+        g.fillEllipse (disc (corner, 4.0f));
+}
+
+void RoosterHero::paintSpitWheel (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto centre = ovenCentre().translated (0.0f, -kSpitRise);
+    const auto diameter = 184.0f * kUnit;
+    const auto u = diameter / 154.0f;
+    const auto wheel = disc (centre, diameter);
+
+    auto face = diagonal (wheel, colours.graphite700, colours.graphite900);
+    face.addColour (0.42, colours.graphite800);
+    g.setGradientFill (face);
+    g.fillEllipse (wheel);
+    g.setColour (look.trim.withAlpha (look.glow * 0.06f + 0.28f));
+    g.drawEllipse (wheel.reduced (2.0f), 2.0f);
+    g.setColour (black (0.72f));
+    g.drawEllipse (wheel.reduced (9.0f), 1.0f);
+
+    juce::Path vanes;
+    for (int k = 0; k < 7; ++k)
+    {
+        const auto a = (float) k * kTwoPi / 7.0f;
+        const auto root = polar (centre, 24.0f * u, a);
+        const auto tip = polar (centre, 67.0f * u, a + 0.27f);
+        vanes.startNewSubPath (polar (root, 7.0f * u, a + kPi * 0.5f));
+        vanes.cubicTo (polar (centre, 44.0f * u, a - 0.16f), polar (tip, 12.0f * u, a + kPi * 0.5f + 0.22f), tip);
+        vanes.cubicTo (polar (tip, 9.0f * u, a + kPi * 1.5f), polar (centre, 36.0f * u, a + 0.44f),
+                       polar (root, 7.0f * u, a + kPi * 1.5f));
+        vanes.closeSubPath();
+    }
+    vanes.applyTransform (juce::AffineTransform::rotation (phaseB * kTwoPi, centre.x, centre.y));
+    g.setColour (look.trim.withAlpha (look.glow * 0.07f + 0.18f));
+    g.fillPath (vanes);
+    g.setColour (colours.edgeTop.withMultipliedAlpha (0.1f));
+    g.strokePath (vanes, juce::PathStrokeType (0.8f));
+
+    for (const auto inset : { 13.0f, 31.0f, 49.0f })
+    {
+        const auto ring = wheel.reduced (inset * u);
+        g.setColour (black (0.68f));
+        g.drawEllipse (ring.translated (0.0f, 1.0f), 2.6f);
+        g.setColour (look.trim.withAlpha (look.glow * 0.05f + 0.22f));
+        g.drawEllipse (ring, 1.15f);
+    }
+
+    for (int spoke = 0; spoke < 8; ++spoke)
+    {
+        const auto angle = (float) spoke * kPi * 0.25f;
+        engravedLine (g, polar (centre, 18.0f * u, angle), polar (centre, 66.0f * u, angle), 2.4f, 0.62f, 1.0f,
+                      look.trim.withAlpha (0.16f));
+    }
+
+    const auto hub = disc (centre, 24.0f * u);
+    g.setColour (black (0.82f));
+    g.fillEllipse (hub.expanded (2.0f).translated (0.0f, 1.0f));
+    g.setColour (colours.graphite700);
+    g.fillEllipse (hub);
+    g.setColour (look.trim.withAlpha (0.38f));
+    g.drawEllipse (hub.reduced (1.0f), 1.2f);
+}
+
+void RoosterHero::paintGlow (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto h = look.heat;
+    const auto flicker = std::sin (phaseA * kTwoPi * 3.0f);
+    const auto m = juce::jmax (0.04f, ((flicker * 0.09f + 0.91f) * juce::jmin (juce::jmax (h * 0.9f, 0.0f), 0.92f) - 0.04f)
+                                          * clamp01 (h / 0.1f) + 0.04f);
+    const auto area = disc (ovenCentre(), 220.0f);
+
+    drawGlow (g, 220, colours.danger, area, ((1.0f - look.glow) * 0.1f + 0.14f) * m);
+    drawGlow (g, 220, colours.ember500, area, m * look.glow * 0.34f);
+    drawGlow (g, 220, colours.ember300, area, m * look.hot * 0.14f);
+}
+
+void RoosterHero::paintElementsAndFire (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto centre = ovenCentre();
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path clip;
+    clip.addEllipse (disc (centre, kChamberDiameter).reduced (2.0f));
+    g.reduceClipRegion (clip);
+
+    paintHeatingElement (g, look, centre.y - 172.0f * kUnit, 0.02f, 0);
+    paintHeatingElement (g, look, centre.y + 190.0f * kUnit, 0.25f, 1);
+
+    if (look.fire <= kInvisible)
+        return;
+
+    const auto ring = disc (centre.translated (0.0f, -kSpitRise), 158.0f * kUnit);
+    const auto flame = kFireDeep.interpolatedWith (kFireBright, look.glow);
+    const struct { juce::Colour colour; float width; } strokes[] {
+        { black (0.78f), 12.0f },
+        { flame.withAlpha (look.fire * 0.11f), 13.0f },
+        { flame.withAlpha (look.fire * 0.24f), 8.0f },
+        { flame.withAlpha ((look.glow * 0.68f + 0.12f) * look.fire), 2.4f },
+    };
+    for (const auto& stroke : strokes)
+    {
+        g.setColour (stroke.colour);
+        g.drawEllipse (ring, stroke.width);
+    }
+}
+
+void RoosterHero::paintHeatingElement (juce::Graphics& g, const HeroLook& look, float y, float threshold, int index) const
+{
+    const auto& colours = tokens().colours;
+    const auto cx = ovenCentre().x;
+    const auto lit = clamp01 ((look.heat - threshold) / 0.24f);
+    const auto glowing = juce::jmax (index == 0 ? 0.045f : 0.012f, (look.glow * 0.58f + 0.42f) * lit);
+    const auto flicker = 0.9f + 0.1f * std::sin (phaseA * kTwoPi * 3.0f + (float) index * kPi * 0.5f);
+    const auto coil = colours.danger.interpolatedWith (look.ember, look.glow).interpolatedWith (colours.ember300, look.hot * 0.72f);
+    const auto bar = juce::Rectangle<float> (276.0f * kUnit, 24.0f * kUnit).withCentre ({ cx, y });
+
+    g.setColour (black (0.76f));
+    g.fillRoundedRectangle (bar.expanded (1.0f), 5.0f * kUnit);
+    g.setColour (look.trim.withAlpha (look.glow * 0.08f + 0.25f));
+    g.fillRoundedRectangle (bar, 5.0f * kUnit);
+    g.setColour (colours.controlWell.withMultipliedAlpha (0.88f));
+    g.fillRoundedRectangle (bar.reduced (4.0f * kUnit), 3.0f * kUnit);
+    g.setColour (colours.edgeTop.withMultipliedAlpha (0.13f));
+    line (g, { bar.getX() + 7.0f * kUnit, bar.getY() + 3.0f * kUnit }, { bar.getRight() - 7.0f * kUnit, bar.getY() + 3.0f * kUnit }, 0.8f);
+
+    for (const auto capX : { bar.getX() - 2.0f * kUnit, bar.getRight() + 2.0f * kUnit })
+    {
+        const auto cap = juce::Rectangle<float> (24.0f * kUnit, 28.0f * kUnit).withCentre ({ capX, y });
+        g.setColour (black (0.72f));
+        g.fillRoundedRectangle (cap.expanded (1.0f), 3.0f);
+        g.setColour (colours.ceramicShade.withMultipliedAlpha (0.52f));
+        g.fillRoundedRectangle (cap, 3.0f);
+        g.setColour (colours.ceramicFace.withMultipliedAlpha (lit * 0.16f + 0.12f));
+        g.drawRoundedRectangle (cap.reduced (1.0f), 2.0f, 1.0f);
+    }
+
+    const auto stripWidth = 256.0f * kUnit;
+    g.setColour (coil.withAlpha ((glowing * 0.15f + 0.025f) * flicker));
+    g.fillRoundedRectangle (juce::Rectangle<float> (stripWidth + 4.0f, 8.0f * kUnit + 6.0f).withCentre ({ cx, y }), 4.0f);
+
+    constexpr int kSegments = 32;
+    const auto gap = 2.8f * kUnit;
+    const auto segmentWidth = (stripWidth - gap * (float) (kSegments - 1)) / (float) kSegments;
+    const auto coilColour = coil.withAlpha (clamp01 ((glowing * 0.82f + 0.1f) * flicker));
+    for (int segment = 0; segment < kSegments; ++segment)
+    {
+        const juce::Rectangle<float> piece (cx - stripWidth * 0.5f + (float) segment * (segmentWidth + gap), y - 4.0f * kUnit,
+                                            segmentWidth, 8.0f * kUnit);
+        g.setColour (black (0.62f));
+        g.fillRect (piece.expanded (0.45f));
+        g.setColour (coilColour);
+        g.fillRect (piece);
+    }
+}
+
+void RoosterHero::paintBracket (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre, bool large) const
+{
+    const auto& colours = tokens().colours;
+    const auto plate = (large ? juce::Rectangle<float> (36.0f * kUnit, 56.0f * kUnit)
+                              : juce::Rectangle<float> (28.0f * kUnit, 48.0f * kUnit)).withCentre (centre);
+
+    g.setColour (black (0.84f));
+    g.fillRoundedRectangle (plate.expanded (1.0f), 4.0f * kUnit);
+    g.setColour (colours.graphite800);
+    g.fillRoundedRectangle (plate, 4.0f * kUnit);
+    g.setColour (look.trim.withAlpha (0.3f));
+    g.drawRoundedRectangle (plate.reduced (0.7f), 3.0f * kUnit, 0.9f);
+
+    const auto boss = disc (centre, (large ? 22.0f : 20.0f) * kUnit);
+    g.setColour (black (0.82f));
+    g.fillEllipse (boss);
+    g.setColour (look.trim.withAlpha (0.22f));
+    g.drawEllipse (boss.reduced (1.0f), 1.0f);
+
+    if (large)
+    {
+        g.setColour (colours.edgeTop.withMultipliedAlpha (0.2f));
+        g.fillEllipse (plate.getX() + 3.0f, plate.getY() + 3.0f, 3.2f, 3.2f);
+        g.fillEllipse (plate.getRight() - 6.2f, plate.getBottom() - 6.2f, 3.2f, 3.2f);
+    }
+}
+
+void RoosterHero::paintTray (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto c = ovenCentre();
+    juce::Path tray;
+    tray.addQuadrilateral (c.x - 130.0f * kUnit, c.y + 142.0f * kUnit, c.x + 130.0f * kUnit, c.y + 142.0f * kUnit,
+                           c.x + 118.0f * kUnit, c.y + 168.0f * kUnit, c.x - 118.0f * kUnit, c.y + 168.0f * kUnit);
+
+    g.setColour (black (0.74f));
+    g.fillPath (tray, juce::AffineTransform::translation (0.0f, 2.0f));
+    g.setColour (colours.steel.withMultipliedAlpha (0.26f));
+    g.fillPath (tray);
+    g.setColour (colours.ember500.interpolatedWith (colours.ember300, look.hot * 0.72f).withAlpha (look.glow * 0.27f + 0.1f));
+    g.fillPath (tray);
+    g.setColour (colours.edgeTop.withMultipliedAlpha (0.32f));
+    g.strokePath (tray, juce::PathStrokeType (1.0f));
+
+    const auto drip = ((std::sin (phaseA * kTwoPi * 2.0f) * 0.5f + 0.5f) * 0.12f + 0.055f) * look.glow;
+    g.setColour (colours.ember300.withMultipliedAlpha (drip));
+    line (g, { c.x - 96.0f * kUnit, c.y + 146.0f * kUnit }, { c.x + 96.0f * kUnit, c.y + 146.0f * kUnit }, 1.2f);
+}
+
+void RoosterHero::paintBird (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto c = ovenCentre();
+    g.setColour (black (0.55f));
+    g.fillEllipse (juce::Rectangle<float> (240.0f * kUnit, 32.0f * kUnit).withCentre (c.translated (0.0f, 74.0f * kUnit)));
+
+    if (sprite.getFrameCount() <= 0 || ! sprite.isValid())
+    {
+        paintPlaceholder (g, look);
+        return;
+    }
+
+    const auto area = disc (c, kSpriteSize);
+    sprite.drawFrame (g, look.lowerFrame, area, 1.0f, SpriteSheet::Mode::Image);
+    if (look.upperFrame != look.lowerFrame && look.upperOpacity > kInvisible)
+        sprite.drawFrame (g, look.upperFrame, area, look.upperOpacity, SpriteSheet::Mode::Image);
+
+    if (look.tint <= kInvisible)
+        return;
+
+    const auto k = look.tint;
+    juce::ColourGradient belly (kBellyLow.withAlpha (0.0f), 0.0f, area.getY() + 33.84f,
+                                kBelly.withAlpha (k * 0.72f), 0.0f, area.getBottom(), false);
+    belly.addColour (0.35, kBellyLow.withAlpha (k * 0.12f));
+    belly.addColour (0.58, kBellyMid.withAlpha (k * 0.38f));
+    g.setGradientFill (belly);
+    sprite.drawFrame (g, look.tintFrame, area, 1.0f, SpriteSheet::Mode::Mask);
+}
+
+void RoosterHero::paintPlaceholder (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto c = ovenCentre();
+    const auto body = disc (c, 120.32f);
+
+    g.setGradientFill ({ kPlaceholderCore.interpolatedWith (colours.ember500, look.heat), c,
+                         colours.graphite900, { c.x + body.getWidth() * 0.5f, c.y }, true });
+    g.fillEllipse (body);
+    g.setColour (colours.edge.withMultipliedAlpha (0.2f));
+    g.drawEllipse (body.reduced (0.5f), 1.0f);
+
+    auto plate = juce::Rectangle<float> (96.256f, 34.0f).withCentre (c);
+    g.setColour (colours.canvas.withMultipliedAlpha (0.62f));
+    g.fillRoundedRectangle (plate, 8.0f);
+    g.setColour (colours.textPrimary);
+    drawLabel (g, "ROOSTER", plate.removeFromTop (plate.getHeight() * 0.5f), TypeStyle::Micro, juce::Justification::centred);
+    g.setColour (colours.textTertiary);
+    drawLabel (g, "SPRITE PENDING", plate, TypeStyle::Micro, juce::Justification::centred);
+}
+
+void RoosterHero::paintHandle (juce::Graphics& g, const HeroLook&, juce::Point<float> centre) const
+{
+    const auto& colours = tokens().colours;
+    const auto knob = disc (centre, 20.0f * kUnit);
+    const auto metal = colours.steel.withMultipliedSaturation (0.18f);
+
+    g.setColour (black (0.82f));
+    g.fillEllipse (disc (centre.translated (0.0f, 1.0f), 22.0f * kUnit));
+
+    auto face = diagonal (knob, metal.withMultipliedBrightness (1.55f), metal.withMultipliedBrightness (0.48f));
+    face.addColour (0.48, metal.withMultipliedBrightness (1.02f));
+    g.setGradientFill (face);
+    g.fillEllipse (knob);
+    g.setColour (black (0.78f));
+    g.drawEllipse (knob.reduced (0.5f), 1.0f);
+
+    const auto angle = phaseA * kTwoPi;
+    g.setColour (colours.ember300.withMultipliedAlpha (0.92f));
+    line (g, polar (centre, 2.5f * kUnit, angle), polar (centre, 7.0f * kUnit, angle), 1.1f);
+}
+
+void RoosterHero::paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto c = ovenCentre();
+    const auto chamber = disc (c, kChamberDiameter);
+    const juce::Graphics::ScopedSaveState saved (g);
+    juce::Path clip;
+    clip.addEllipse (chamber.reduced (1.0f));
+    g.reduceClipRegion (clip);
+
+    if (look.smoke > kInvisible)
+    {
+        for (int m = 0; m < 5; ++m)
+        {
+            juce::Path wisp;
+            for (int n = 0; n < 13; ++n)
+            {
+                const juce::Point<float> point (chamber.getX() + 40.0f + 31.0f * (float) m
+                                                    + 2.4f * std::sin (0.62f * (float) n + phaseA * kTwoPi + 1.17f * (float) m),
+                                                chamber.getBottom() - 34.0f - 10.0f * (float) n);
+                if (n == 0)
+                    wisp.startNewSubPath (point);
+                else
+                    wisp.lineTo (point);
+            }
+            g.setColour (colours.edgeTop.withMultipliedAlpha ((m % 2 == 1 ? 0.038f : 0.018f) * look.smoke));
+            g.strokePath (wisp, juce::PathStrokeType (0.8f));
+        }
+    }
+
+    if (look.steam > kInvisible)
+    {
+        const auto puff = colours.textSecondary.withMultipliedAlpha (0.26f);
+        for (int m = 0; m < 3; ++m)
+        {
+            const auto p = frac (0.34f * (float) m + phaseA);
+            const auto q = 22.0f * p + 18.0f;
+            const auto top = (c.y + 18.0f * kUnit - 28.0f) - 93.0f * p - 0.36f * q;
+            const auto x = c.x + 22.0f * std::sin (kTwoPi * p + (float) m);
+            drawGlow (g, 40, puff, { x - q * 0.5f, top, q, 0.72f * q }, std::sin (kPi * p) * look.steam * 0.34f);
+        }
+    }
+}
+
+void RoosterHero::paintGlass (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto chamber = disc (ovenCentre(), kChamberDiameter);
+    const auto centre = chamber.getCentre();
+
+    g.setGradientFill (juce::ColourGradient::vertical (black (0.0f), centre.y - 16.0f,
+                                                       black (0.24f - look.glow * 0.065f), chamber.getBottom()));
+    g.fillEllipse (chamber.reduced (1.0f));
+
+    const auto reflection = colours.edgeTop.interpolatedWith (colours.ember300, look.glow * 0.42f).withAlpha (look.glow * 0.055f + 0.1f);
+    g.setGradientFill ({ reflection, { chamber.getX() + 56.0625f, chamber.getY() + 38.8125f }, reflection.withAlpha (0.0f), centre, true });
+    g.fillEllipse (chamber.reduced (2.0f));
+
+    g.setColour (colours.edgeTop.withMultipliedAlpha (0.2f));
+    strokeArc (g, centre, 104.8125f, 204.0f, 304.0f, juce::PathStrokeType (1.0f));
+}
+
+void RoosterHero::paintBezelAndGauge (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto c = ovenCentre();
+    const auto gaugeStroke = [] (float width)
+    { return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+
+    if (! bezel.isValid())
+    {
+        g.setColour (colours.steel.withMultipliedAlpha (0.3f));
+        strokeArc (g, c, kPlainGaugeRadius, -kGaugeSweepDegrees, kGaugeSweepDegrees, gaugeStroke (5.0f));
+        if (look.heat > kNoArcBelow)
+        {
+            g.setColour (colours.ember400);
+            strokeArc (g, c, kPlainGaugeRadius, -kGaugeSweepDegrees, look.gaugeDegrees, gaugeStroke (5.0f));
+        }
+        g.setColour (colours.textPrimary);
+        g.fillEllipse (disc (polar (c, kPlainGaugeRadius, juce::degreesToRadians (look.gaugeDegrees)), 9.0f));
+        return;
+    }
+
+    const auto bezelArea = disc (c, kBezelSize);
+    bezel.drawFrame (g, 0, bezelArea, 1.0f, SpriteSheet::Mode::Image);
+
+    const auto charring = look.charring;
+    if (charring > kInvisible)
+    {
+        juce::ColourGradient scorch (look.ember.withAlpha (charring * 0.82f), c, kBrass.withAlpha (charring * 0.28f),
+                                     c.translated (120.0f, 0.0f), true);
+        scorch.addColour (0.7, look.ember.withAlpha (charring * 0.76f));
+        scorch.addColour (0.87, kRust.withAlpha (charring * 0.54f));
+        g.setGradientFill (scorch);
+        bezel.drawFrame (g, 0, bezelArea, 1.0f, SpriteSheet::Mode::Mask);
+    }
+
+    g.setColour (colours.edgeTop.withMultipliedAlpha (0.54f));
+    strokeRing (g, c, 238.5f, 1.0f);
+    g.setColour (black (0.88f));
+    strokeRing (g, c, 185.0f, 1.4f);
+    g.setColour (colours.edgeTop.withMultipliedAlpha (0.3f).interpolatedWith (look.ember, charring * 0.88f)
+                     .withMultipliedAlpha (charring * 0.58f + 0.42f));
+    strokeRing (g, c, 183.0f, 1.0f + 1.25f * charring);
+    if (look.hot > kInvisible)
+    {
+        g.setColour (kFlame.withAlpha (look.hot * 0.34f));
+        strokeRing (g, c, 179.8f, 3.2f);
+    }
+
+    g.setColour (colours.canvas.withMultipliedAlpha (0.55f));
+    strokeArc (g, c, kGaugeRadius, -kGaugeSweepDegrees, kGaugeSweepDegrees, gaugeStroke (6.0f));
+    if (look.heat > kNoArcBelow)
+    {
+        g.setColour (colours.ember400);
+        strokeArc (g, c, kGaugeRadius, -kGaugeSweepDegrees, look.gaugeDegrees, gaugeStroke (6.0f));
+    }
+
+    const auto tip = polar (c, kGaugeRadius, juce::degreesToRadians (look.gaugeDegrees));
+    g.setOpacity (1.0f);
+    g.drawImage (ResourceCache::getInstance().getGlowImage (26, colours.ember500.withAlpha (0.55f)), disc (tip, 26.0f));
+    g.setColour (colours.ember300);
+    g.fillEllipse (disc (tip, 10.0f));
+}
+
+} // namespace cindral::ui

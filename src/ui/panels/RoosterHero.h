@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/VisualState.h"
+#include "ui/controls/GlassPanel.h"
+#include "ui/core/Tween.h"
+#include "ui/core/UIContext.h"
+#include "ui/panels/SpriteSheet.h"
+
+#include <memory>
+
+namespace cindral::ui
+{
+
+/** What one heat value looks like: the amounts every layer of the oven reads. */
+struct HeroLook
+{
+    float heat = 0.0f;
+    float glow = 0.0f;      // the oven's light
+    float hot = 0.0f;       // the upper half of the range
+    float charring = 0.0f;  // bezel and trim colour
+    float fire = 0.0f;      // the ring of flame around the spit
+    float smoke = 0.0f;
+    float steam = 0.0f;
+    float tint = 0.0f;      // the bird's glowing underside
+
+    /** The frame drawn fully, the one blended over it at `upperOpacity`, and the one tinted. */
+    int lowerFrame = 0;
+    int upperFrame = 0;
+    float upperOpacity = 0.0f;
+    int tintFrame = 0;
+
+    /** Where the gauge's value arc ends, -132 (cold) to +132 degrees, clockwise from up. */
+    float gaugeDegrees = -132.0f;
+
+    juce::Colour ember;
+    juce::Colour trim;
+
+    static HeroLook forHeat (float heat, int frameCount);
+};
+
+/** The mascot oven at the centre of the editor and the large control for the zovaz amount.
+    Everything it draws follows one number, the heat: the zovaz value, or while the LFO moves
+    the zovaz, the amount in effect that the engine publishes. Its ambient motion steps 12
+    times a second and only while the oven is warm, so a cold panel costs no repaints. */
+class RoosterHero : public GlassPanel
+{
+public:
+    RoosterHero (UIContext& context, VisualState& visualState);
+    ~RoosterHero() override;
+
+    /** A drag of this many pixels covers the whole range; with Shift, kFineDragPixels. */
+    static constexpr float kFullRangeDragPixels = 260.0f;
+    static constexpr float kFineDragPixels = 900.0f;
+
+    float getHeat() const noexcept { return heat.current; }
+    float getPhaseA() const noexcept { return phaseA; }
+    const juce::String& getValueText() const noexcept { return valueText; }
+
+    bool animate (double elapsedSeconds) override;
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+private:
+    friend class HeroHandler;
+
+    enum class Gesture
+    {
+        PartOfDrag,
+        Complete
+    };
+
+    float normalisedValue() const;
+    void setNormalised (float normalised, Gesture gesture);
+    void beginUndoStep() const;
+    void parameterChanged();
+    float heatTarget() const;
+    bool stepPhases (double elapsedSeconds);
+    juce::Point<float> ovenCentre() const noexcept;
+
+    void paintBackPlate (juce::Graphics& g, const HeroLook& look) const;
+    void paintChamber (juce::Graphics& g, const HeroLook& look) const;
+    void paintDoor (juce::Graphics& g, const HeroLook& look) const;
+    void paintSpitWheel (juce::Graphics& g, const HeroLook& look) const;
+    void paintGlow (juce::Graphics& g, const HeroLook& look) const;
+    void paintElementsAndFire (juce::Graphics& g, const HeroLook& look) const;
+    void paintHeatingElement (juce::Graphics& g, const HeroLook& look, float y, float threshold, int index) const;
+    void paintBracket (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre, bool large) const;
+    void paintTray (juce::Graphics& g, const HeroLook& look) const;
+    void paintBird (juce::Graphics& g, const HeroLook& look) const;
+    void paintPlaceholder (juce::Graphics& g, const HeroLook& look) const;
+    void paintHandle (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre) const;
+    void paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) const;
+    void paintGlass (juce::Graphics& g, const HeroLook& look) const;
+    void paintBezelAndGauge (juce::Graphics& g, const HeroLook& look) const;
+
+    UIContext& context;
+    VisualState& visualState;
+    juce::RangedAudioParameter* const parameter;
+    juce::RangedAudioParameter* const lfoToZovaz;
+
+    const SpriteSheet sprite { "rooster_zovaz_24.png", 256, 256, 6, 4, 24 };
+    const SpriteSheet bezel { "hero_bezel-v2.png", 240, 240, 1, 1, 1 };
+
+    Tween displayValue, heat, pressGlow;
+    float phaseA = 0.0f;
+    float phaseB = 0.38055557f;
+    double phaseAccumulator = 0.0;
+
+    juce::Point<float> pressPosition;
+    float valueAtPress = 0.0f;
+    bool dragging = false;
+
+    juce::String valueText;
+
+    // Declared last so it is destroyed first: its callback never reaches a half-destroyed panel.
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoosterHero)
+};
+
+} // namespace cindral::ui

@@ -1,0 +1,267 @@
+#include "support/ReferenceImage.h"
+#include "ui/UiTestSupport.h"
+#include "ui/design/DesignTokens.h"
+#include "ui/panels/RoosterHero.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace cindral::ui
+{
+namespace
+{
+
+constexpr juce::Point<float> kGrip { 130.0f, 130.0f };
+constexpr double kTickSeconds = 1.0 / 30.0;
+
+// The oven's centre and the gauge radius in a 260 x 260 panel.
+constexpr juce::Point<float> kCentre { 130.0f, 121.0f };
+constexpr float kGaugeRadius = 93.0f;
+
+class RoosterHeroTest : public ::testing::Test
+{
+protected:
+    RoosterHeroTest()
+    {
+        hero.setBounds (0, 0, 260, 260);
+    }
+
+    float zovazPercent() { return harness.plain (param::zovaz); }
+
+    /** Hands parameter changes to the tree, which records them for undo. */
+    void flushToTree() { harness.processor.getParameters().copyState(); }
+
+    void showZovaz (float percent)
+    {
+        harness.setPlain (param::zovaz, percent);
+        test::settle (harness.animations);
+    }
+
+    /** The panel painted over the canvas colour, as the editor shows it, at a scale. */
+    juce::Image render (float scale)
+    {
+        const auto side = juce::roundToInt (260.0f * scale);
+        juce::Image image (juce::Image::ARGB, side, side, true);
+        juce::Graphics g (image);
+        g.fillAll (tokens().colours.canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        hero.paintEntireComponent (g, false);
+        return image;
+    }
+
+    /** A point on the gauge's value arc, at an angle in degrees clockwise from up. */
+    static juce::Point<int> gaugePoint (float degrees)
+    {
+        const auto angle = juce::degreesToRadians (degrees);
+        return juce::Point<float> (kCentre.x + kGaugeRadius * std::sin (angle), kCentre.y - kGaugeRadius * std::cos (angle))
+            .toInt();
+    }
+
+    static bool isLitOrange (juce::Colour colour)
+    {
+        return colour.getRed() > 200 && colour.getGreen() > 90 && colour.getGreen() < 190 && colour.getBlue() < 110;
+    }
+
+    int repaintRequests (int ticks)
+    {
+        auto requests = 0;
+        for (int tick = 0; tick < ticks; ++tick)
+            requests += hero.animate (kTickSeconds) ? 1 : 0;
+        return requests;
+    }
+
+    test::EditorHarness harness;
+    RoosterHero hero { harness.context, harness.processor.getVisualState() };
+    test::Pointer pointer { hero };
+};
+
+TEST (HeroLookTest, FramesBlendAndLayersFollowTheHeat)
+{
+    const struct
+    {
+        float heat;
+        int lower, upper;
+        float upperOpacity;
+        int tinted;
+        float tint, fire, smoke, steam, gaugeDegrees;
+    } cases[] {
+        { 0.0f, 0, 1, 0.0f, 0, 0.0f, 0.0f, 0.0f, 0.0f, -132.0f },
+        { 0.5f, 11, 12, 0.5f, 12, 0.4889f, 0.2877f, 0.3478f, 0.0f, 0.0f },
+        { 1.0f, 23, 23, 0.0f, 23, 1.0f, 1.0f, 1.0f, 1.0f, 132.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto look = HeroLook::forHeat (c.heat, 24);
+        EXPECT_EQ (look.lowerFrame, c.lower) << c.heat;
+        EXPECT_EQ (look.upperFrame, c.upper) << c.heat;
+        EXPECT_NEAR (look.upperOpacity, c.upperOpacity, 1.0e-5f) << c.heat;
+        EXPECT_EQ (look.tintFrame, c.tinted) << c.heat;
+        EXPECT_NEAR (look.tint, c.tint, 1.0e-3f) << c.heat;
+        EXPECT_NEAR (look.fire, c.fire, 1.0e-3f) << c.heat;
+        EXPECT_NEAR (look.smoke, c.smoke, 1.0e-3f) << c.heat;
+        EXPECT_NEAR (look.steam, c.steam, 1.0e-3f) << c.heat;
+        EXPECT_NEAR (look.gaugeDegrees, c.gaugeDegrees, 1.0e-3f) << c.heat;
+    }
+}
+
+TEST (HeroLookTest, OutOfRangeHeatStaysOnTheSheet)
+{
+    EXPECT_EQ (HeroLook::forHeat (-0.5f, 24).lowerFrame, 0);
+    EXPECT_EQ (HeroLook::forHeat (1.5f, 24).upperFrame, 23);
+    EXPECT_EQ (HeroLook::forHeat (0.5f, 0).upperFrame, 0);
+}
+
+TEST (SpriteSheetTest, SharperFileOnlyAboveOneAndAQuarterAndOnlyWhereItExists)
+{
+    const SpriteSheet rooster ("rooster_zovaz_24.png", 256, 256, 6, 4, 24);
+    EXPECT_EQ (rooster.imageForScale (1.25f).getWidth(), 1536);
+    EXPECT_EQ (rooster.imageForScale (1.26f).getWidth(), 3072);
+
+    const SpriteSheet bezel ("hero_bezel-v2.png", 240, 240, 1, 1, 1);
+    EXPECT_EQ (bezel.imageForScale (2.0f).getWidth(), 240);
+    EXPECT_EQ (SpriteSheet::doubleResolutionName ("a.b.png"), "a.b@2x.png");
+    EXPECT_FALSE (SpriteSheet ("missing.png", 10, 10, 1, 1, 1).isValid());
+}
+
+TEST_F (RoosterHeroTest, GaugeArcEndsWhereTheHeatSays)
+{
+    const struct { float percent; float litDegrees; float darkDegrees; } cases[] {
+        { 0.0f, 999.0f, -100.0f },
+        { 50.0f, -100.0f, 40.0f },
+        { 100.0f, 126.0f, 999.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        showZovaz (c.percent);
+        EXPECT_FLOAT_EQ (hero.getHeat(), c.percent / 100.0f);
+        const auto image = render (1.0f);
+
+        if (c.litDegrees < 900.0f)
+            EXPECT_TRUE (isLitOrange (image.getPixelAt (gaugePoint (c.litDegrees).x, gaugePoint (c.litDegrees).y)))
+                << c.percent << " " << image.getPixelAt (gaugePoint (c.litDegrees).x, gaugePoint (c.litDegrees).y).toDisplayString (true);
+        if (c.darkDegrees < 900.0f)
+            EXPECT_FALSE (isLitOrange (image.getPixelAt (gaugePoint (c.darkDegrees).x, gaugePoint (c.darkDegrees).y)))
+                << c.percent;
+    }
+}
+
+TEST_F (RoosterHeroTest, LooksAsDesignedCoolHalfwayAndRoasting)
+{
+    showZovaz (0.0f);
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (render (1.0f), "rooster-hero-cold-1x"));
+    showZovaz (50.0f);
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (render (1.0f), "rooster-hero-half-1x"));
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (render (2.0f), "rooster-hero-half-2x"));
+    showZovaz (100.0f);
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (render (1.0f), "rooster-hero-hot-1x"));
+}
+
+/** Not a check: five heats at 1x above the same at 2x, for a person to look at. */
+TEST_F (RoosterHeroTest, WritesAContactStrip)
+{
+    const float heats[] { 0.0f, 25.0f, 50.0f, 75.0f, 100.0f };
+    juce::Image strip (juce::Image::ARGB, 5 * 520, 260 + 520, true);
+    juce::Graphics g (strip);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        showZovaz (heats[i]);
+        g.drawImageAt (render (1.0f), i * 520 + 130, 0);
+        g.drawImageAt (render (2.0f), i * 520, 260);
+    }
+
+    EXPECT_TRUE (cindral::test::writePng (strip, cindral::test::renderOutputFolder().getChildFile ("rooster-hero-strip.png")));
+}
+
+TEST_F (RoosterHeroTest, DragUpCoversTheRangeIn260PixelsOr900WithShiftAsOneUndoStep)
+{
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const struct { float pixels; juce::ModifierKeys modifiers; float expectedPercent; } cases[] {
+        { 130.0f, juce::ModifierKeys::leftButtonModifier, 50.0f },
+        { 260.0f, juce::ModifierKeys::leftButtonModifier, 100.0f },
+        { 260.0f, shift, 28.9f },
+    };
+
+    auto& undo = harness.processor.getUndoManager();
+    for (const auto& c : cases)
+    {
+        showZovaz (0.0f);
+        flushToTree();
+        undo.clearUndoHistory();
+
+        pointer.press (kGrip, c.modifiers);
+        for (const auto part : { 0.25f, 0.5f, 1.0f })
+        {
+            pointer.drag (kGrip.translated (0.0f, -part * c.pixels), c.modifiers);
+            flushToTree();
+        }
+        pointer.release (kGrip.translated (0.0f, -c.pixels), c.modifiers);
+
+        EXPECT_NEAR (zovazPercent(), c.expectedPercent, 0.05f) << c.pixels;
+        EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ({ "Zovaz" }));
+        undo.undo();
+        EXPECT_EQ (zovazPercent(), 0.0f);
+    }
+}
+
+TEST_F (RoosterHeroTest, DoubleClickRestoresTheDefaultAndTheWheelStepsAQuarterPerUnit)
+{
+    showZovaz (90.0f);
+    pointer.doubleClick (kGrip);
+    EXPECT_FLOAT_EQ (zovazPercent(), 40.0f);
+
+    flushToTree();
+    pointer.wheel (kGrip, 0.1f);
+    flushToTree();
+    EXPECT_NEAR (zovazPercent(), 42.5f, 0.01f);
+    EXPECT_EQ (harness.processor.getUndoManager().getUndoDescription(), "Zovaz");
+}
+
+TEST_F (RoosterHeroTest, WithTheLfoOnZovazTheDrawingFollowsTheAmountInEffectAndTheTextTheParameter)
+{
+    harness.setPlain (param::lfoZovazOn, 1.0f);
+    harness.processor.getVisualState().zovazAmount = 0.9f;
+    showZovaz (20.0f);
+
+    EXPECT_NEAR (hero.getHeat(), 0.9f, 1.0e-6f);
+    EXPECT_EQ (hero.getValueText(), "20 %");
+    EXPECT_TRUE (isLitOrange (render (1.0f).getPixelAt (gaugePoint (100.0f).x, gaugePoint (100.0f).y)));
+
+    harness.setPlain (param::lfoZovazOn, 0.0f);
+    test::settle (harness.animations);
+    EXPECT_NEAR (hero.getHeat(), 0.2f, 1.0e-6f);
+}
+
+TEST_F (RoosterHeroTest, AccessibleSliderTakesAPercentageAsText)
+{
+    const auto handler = hero.createAccessibilityHandler();
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
+    EXPECT_EQ (handler->getTitle(), "ZOVAZ");
+
+    auto* value = handler->getValueInterface();
+    ASSERT_NE (value, nullptr);
+    value->setValueAsString ("75");
+    EXPECT_FLOAT_EQ (zovazPercent(), 75.0f);
+    EXPECT_FLOAT_EQ ((float) value->getCurrentValue(), 0.75f);
+    EXPECT_EQ (value->getCurrentValueAsString(), "75 %");
+}
+
+TEST_F (RoosterHeroTest, ColdPanelAsksForNoRepaintAndAHotOneAtMostTwelveASecond)
+{
+    showZovaz (0.0f);
+    EXPECT_EQ (repaintRequests (100), 0);
+
+    showZovaz (100.0f);
+    const auto phaseBefore = hero.getPhaseA();
+    const auto requests = repaintRequests (30);
+    EXPECT_LE (requests, 12);
+    EXPECT_GE (requests, 11);
+    const auto turned = hero.getPhaseA() - phaseBefore;
+    EXPECT_NEAR (turned - std::floor (turned), 1.0f / 3.0f, 0.03f);
+}
+
+} // namespace
+} // namespace cindral::ui
