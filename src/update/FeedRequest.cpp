@@ -139,6 +139,9 @@ namespace
     }
 }
 
+/** The system's certificates in one file (Debian and its derivatives). */
+constexpr auto kCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
+
 /** A libcurl easy handle driven through a multi handle, whose wait curl_multi_wakeup ends from
     any thread: closing the socket under a blocking call would not wake it. */
 class FeedRequest::Transfer
@@ -163,7 +166,22 @@ public:
              && curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
              && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, appendUpToLimit) == CURLE_OK
              && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &body) == CURLE_OK
+             && useCertificateBundle()
              && curl_multi_add_handle (multi, easy) == CURLM_OK;
+    }
+
+    /** Loading the trust store happens inside one libcurl call that no cancel reaches. Reading
+        the certificate directory one file at a time takes 30 to 130 ms here; the single bundle
+        file that holds the same certificates takes 16 to 48 ms, so a stop never waits long.
+        Where there is no bundle, libcurl's own default stays. */
+    bool useCertificateBundle()
+    {
+        const juce::File bundle (kCertificateBundle);
+        if (! bundle.existsAsFile())
+            return true;
+
+        return curl_easy_setopt (easy, CURLOPT_CAINFO, kCertificateBundle) == CURLE_OK
+            && curl_easy_setopt (easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
     }
 
     ~Transfer()
