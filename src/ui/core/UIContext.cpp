@@ -36,4 +36,16 @@ std::unique_ptr<juce::ParameterAttachment> attachToParameter (juce::RangedAudioP
     return attachment;
 }
 
+void setNormalisedThroughAttachment (juce::RangedAudioParameter& parameter, juce::ParameterAttachment& attachment,
+                                     float normalised, bool partOfGesture)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto plainValue = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+
+    if (partOfGesture)
+        attachment.setValueAsPartOfGesture (plainValue);
+    else
+        attachment.setValueAsCompleteGesture (plainValue);
+}
+
 } // namespace cindral::ui

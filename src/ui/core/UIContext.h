@@ -45,4 +45,9 @@ juce::RangedAudioParameter* findParameter (const UIContext& context, int paramet
 std::unique_ptr<juce::ParameterAttachment> attachToParameter (juce::RangedAudioParameter* parameter,
                                                               std::function<void (float)> onValue);
 
+/** Sets the parameter to the legal value nearest a normalised position, through its attachment:
+    as one step of a gesture the control has begun, or as a gesture of its own. */
+void setNormalisedThroughAttachment (juce::RangedAudioParameter& parameter, juce::ParameterAttachment& attachment,
+                                     float normalised, bool partOfGesture);
+
 } // namespace cindral::ui

@@ -222,16 +222,8 @@ float RoosterHero::normalisedValue() const
 
 void RoosterHero::setNormalised (float normalised, Gesture gesture)
 {
-    if (parameter == nullptr || attachment == nullptr)
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    const auto plainValue = range.snapToLegalValue (range.convertFrom0to1 (clamp01 (normalised)));
-
-    if (gesture == Gesture::PartOfDrag)
-        attachment->setValueAsPartOfGesture (plainValue);
-    else
-        attachment->setValueAsCompleteGesture (plainValue);
+    if (parameter != nullptr && attachment != nullptr)
+        setNormalisedThroughAttachment (*parameter, *attachment, normalised, gesture == Gesture::PartOfDrag);
 }
 
 void RoosterHero::beginUndoStep() const
