@@ -369,10 +369,10 @@ TEST_F (TopNavTest, DoubleClickOnBMakesItActiveAndResetsItAndTheLitSlotStaysLit)
     EXPECT_TRUE (slotB.getToggleState());
     EXPECT_FALSE (slotA.getToggleState());
     EXPECT_EQ (shownName (bar), "Init");
-    for (const auto& spec : kParamSpecs)
+    for (const auto& entry : kParamSpecs)
     {
-        const auto& parameter = *processor->getParameters().getParameter (spec.id);
-        EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue()) << spec.id;
+        const auto& parameter = *processor->getParameters().getParameter (entry.id);
+        EXPECT_FLOAT_EQ (parameter.getValue(), parameter.getDefaultValue()) << entry.id;
     }
 
     click (bar, kSlotATip);
@@ -471,10 +471,10 @@ TEST_F (TopNavTest, APresetSavedFromTheBarLoadsInASecondInstanceWithEveryParamet
 
     TopNav::handlePresetMenuResult (&secondBar, items[0].id, kNumFactory);
     EXPECT_EQ (shownName (secondBar), "Shared");
-    for (const auto& spec : kParamSpecs)
-        EXPECT_NEAR (second.getParameters().getParameter (spec.id)->getValue(),
-                     processor->getParameters().getParameter (spec.id)->getValue(), 1e-5f)
-            << spec.id;
+    for (const auto& entry : kParamSpecs)
+        EXPECT_NEAR (second.getParameters().getParameter (entry.id)->getValue(),
+                     processor->getParameters().getParameter (entry.id)->getValue(), 1e-5f)
+            << entry.id;
 }
 
 /** The bar's strip of the editor in each state, stacked top to bottom. */
