@@ -1,7 +1,9 @@
 #include "HostedSession.h"
+#include "ScreenCapture.h"
 #include "shared/ParameterTable.h"
 #include "support/HostTorture.h"
 #include "support/PlayingTransport.h"
+#include "support/ReferenceImage.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -520,6 +522,53 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         EXPECT_GE (editor.getWidth(), 900) << request.width;
         EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1200.0 / 748.0, 0.01) << request.width;
     }
+}
+
+juce::Image screenshotOf (juce::Component& editor)
+{
+    try
+    {
+        return cindral::tools::captureScreenArea (editor.getScreenBounds());
+    }
+    catch (const juce::String& error)
+    {
+        ADD_FAILURE() << error;
+        return {};
+    }
+}
+
+// What a user sees is the editor's own window as the host embeds it: read back from the screen, it
+// must look like the editor the in-process tests paint (fonts differ a little between platforms),
+// and keep moving when the session changes. The screenshot stays in the renders folder for a
+// person to look at.
+TEST_F (HostedVst3, ItsEditorOnScreenLooksAsDesignedAndFollowsTheSession)
+{
+    auto& plugin = *loaded.instance;
+    restoreEditorScale (plugin, 1.0f);
+
+    EditorWindow host (plugin);
+    ASSERT_NE (host.editor, nullptr);
+    // Long enough for the mascot to warm to the session's drive, as in the reference.
+    runMessageLoop (1500);
+    const auto opened = screenshotOf (*host.editor);
+    ASSERT_TRUE (opened.isValid());
+
+   #if JUCE_WINDOWS
+    const juce::String renderName ("editor-vst3-windows");
+    const cindral::test::ImageTolerance tolerance { 1.5, 0.03 };
+   #else
+    const juce::String renderName ("editor-vst3-linux");
+    const cindral::test::ImageTolerance tolerance;
+   #endif
+    EXPECT_TRUE (cindral::test::resemblesReferenceImage (opened, renderName, "editor-1x", tolerance));
+
+    auto* drive = findParameter (plugin, "ZOVAZ");
+    ASSERT_NE (drive, nullptr);
+    drive->setValueNotifyingHost (0.9f);
+    runMessageLoop (1000);
+    const auto hotter = screenshotOf (*host.editor);
+    EXPECT_FALSE (cindral::test::compareWithExpectedImage (hotter, opened, renderName + "-hot", {}, {}))
+        << "the window did not follow a change of ZOVAZ";
 }
 
 TEST_F (HostedVst3, OpeningAndClosingItsEditorWhilePlayingChangesNothing)

@@ -37,31 +37,12 @@ inline bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
-/** Compares a render with tests/references/<name>.png. With CINDRAL_UPDATE_REFERENCES=1 in the
-    environment the render replaces the reference instead (review the new file before committing
-    it). The render is always written to the build's renders folder. */
-inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rendered,
-                                                         const juce::String& name,
-                                                         ImageTolerance tolerance = {})
+/** Compares a render with an expected image: the sizes must agree and the difference stay within
+    the tolerance. `output` is where the render was written, named in the failure. */
+inline ::testing::AssertionResult compareWithExpectedImage (const juce::Image& rendered, const juce::Image& expected,
+                                                            const juce::String& name, const juce::File& output,
+                                                            ImageTolerance tolerance)
 {
-    const auto fileName = name + ".png";
-    const auto output = renderOutputFolder().getChildFile (fileName);
-    if (! writePng (rendered, output))
-        return ::testing::AssertionFailure() << "could not write " << output.getFullPathName();
-
-    const auto reference = referenceImageFolder().getChildFile (fileName);
-    if (const char* update = std::getenv ("CINDRAL_UPDATE_REFERENCES"); update != nullptr && juce::String (update) == "1")
-    {
-        if (! writePng (rendered, reference))
-            return ::testing::AssertionFailure() << "could not write " << reference.getFullPathName();
-        return ::testing::AssertionSuccess() << "reference updated";
-    }
-
-    const auto expected = juce::ImageFileFormat::loadFrom (reference);
-    if (! expected.isValid())
-        return ::testing::AssertionFailure() << "no reference image " << reference.getFullPathName()
-                                             << " (run with CINDRAL_UPDATE_REFERENCES=1 to create it)";
-
     if (expected.getBounds() != rendered.getBounds())
         return ::testing::AssertionFailure() << name << ": size " << rendered.getWidth() << "x" << rendered.getHeight()
                                              << ", reference " << expected.getWidth() << "x" << expected.getHeight();
@@ -98,7 +79,53 @@ inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rend
                                              << tolerance.changedPixelFraction * 100.0 << " %); render at "
                                              << output.getFullPathName();
 
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionSuccess() << name << ": mean channel difference " << meanDifference
+                                         << ", changed pixels " << changedFraction * 100.0 << " %";
+}
+
+/** Compares a render with tests/references/<name>.png. With CINDRAL_UPDATE_REFERENCES=1 in the
+    environment the render replaces the reference instead (review the new file before committing
+    it). The render is always written to the build's renders folder. */
+inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rendered,
+                                                         const juce::String& name,
+                                                         ImageTolerance tolerance = {})
+{
+    const auto fileName = name + ".png";
+    const auto output = renderOutputFolder().getChildFile (fileName);
+    if (! writePng (rendered, output))
+        return ::testing::AssertionFailure() << "could not write " << output.getFullPathName();
+
+    const auto reference = referenceImageFolder().getChildFile (fileName);
+    if (const char* update = std::getenv ("CINDRAL_UPDATE_REFERENCES"); update != nullptr && juce::String (update) == "1")
+    {
+        if (! writePng (rendered, reference))
+            return ::testing::AssertionFailure() << "could not write " << reference.getFullPathName();
+        return ::testing::AssertionSuccess() << "reference updated";
+    }
+
+    const auto expected = juce::ImageFileFormat::loadFrom (reference);
+    if (! expected.isValid())
+        return ::testing::AssertionFailure() << "no reference image " << reference.getFullPathName()
+                                             << " (run with CINDRAL_UPDATE_REFERENCES=1 to create it)";
+
+    return compareWithExpectedImage (rendered, expected, name, output, tolerance);
+}
+
+/** Writes a render that another test's reference stands for (a screenshot of the same editor, say)
+    to the renders folder as <renderName>.png and compares it with tests/references/<referenceName>.png,
+    which it never replaces. */
+inline ::testing::AssertionResult resemblesReferenceImage (const juce::Image& rendered, const juce::String& renderName,
+                                                           const juce::String& referenceName, ImageTolerance tolerance)
+{
+    const auto output = renderOutputFolder().getChildFile (renderName + ".png");
+    if (! writePng (rendered, output))
+        return ::testing::AssertionFailure() << "could not write " << output.getFullPathName();
+
+    const auto expected = juce::ImageFileFormat::loadFrom (referenceImageFolder().getChildFile (referenceName + ".png"));
+    if (! expected.isValid())
+        return ::testing::AssertionFailure() << "no reference image " << referenceName;
+
+    return compareWithExpectedImage (rendered, expected, renderName, output, tolerance);
 }
 
 } // namespace cindral::test

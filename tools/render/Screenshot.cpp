@@ -1,12 +1,9 @@
 #include "Screenshot.h"
 
 #include "HostedSession.h"
+#include "ScreenCapture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-// Included last: Xlib's macros (Bool, None) would clash with JUCE's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace cindral::tools
 {
@@ -27,31 +24,6 @@ namespace
 
         if (! edited)
             throw juce::String ("the plug-in's state is not the session this tool knows");
-    }
-
-    juce::Image captureScreen (juce::Rectangle<int> area)
-    {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            throw juce::String ("no X display to take the screenshot from");
-
-        auto* pixels = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                                  (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
-        if (pixels == nullptr)
-        {
-            XCloseDisplay (display);
-            throw juce::String ("the X server gave no image of the editor");
-        }
-
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-        const juce::Image::BitmapData target (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-                target.setPixelColour (x, y, juce::Colour ((juce::uint32) (0xff000000u | (XGetPixel (pixels, x, y) & 0xffffffu))));
-
-        XDestroyImage (pixels);
-        XCloseDisplay (display);
-        return image;
     }
 }
 
@@ -75,7 +47,7 @@ void writeEditorScreenshot (juce::AudioPluginInstance& plugin, const ScreenshotO
     juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
     window.setSize (editor->getWidth(), editor->getHeight());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
-    const auto image = captureScreen (editor->getScreenBounds());
+    const auto image = captureScreenArea (editor->getScreenBounds());
 
     window.removeFromDesktop();
     window.removeChildComponent (editor.get());

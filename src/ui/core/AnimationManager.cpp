@@ -65,6 +65,26 @@ void AnimationManager::timerCallback()
     const auto elapsed = juce::Time::highResolutionTicksToSeconds (now - previousTicks);
     previousTicks = now;
     tick (elapsed);
+    paintPendingRepaints();
+}
+
+void AnimationManager::paintPendingRepaints()
+{
+   #if JUCE_WINDOWS
+    // JUCE's Windows windows hold repaints back until the display's next vertical blank. Where
+    // no blank is ever reported (remote desktops, virtual machines, some drivers) the editor would
+    // freeze on its first picture, so each tick hands the held repaints over itself.
+    std::vector<juce::ComponentPeer*> peers;
+    for (auto* listener : listeners)
+        if (auto* component = listener->getAnimatedComponent())
+            if (auto* peer = component->getPeer(); peer != nullptr && std::find (peers.begin(), peers.end(), peer) == peers.end())
+                peers.push_back (peer);
+
+    // Painting can dispatch window messages that close a window, so each peer is checked again.
+    for (auto* peer : peers)
+        if (juce::ComponentPeer::isValidPeer (peer))
+            peer->performAnyPendingRepaintsNow();
+   #endif
 }
 
 bool AnimationManager::isRegistered (const Listener* listener) const

@@ -43,6 +43,7 @@ public:
 
 private:
     void timerCallback() override;
+    void paintPendingRepaints();
     bool isRegistered (const Listener* listener) const;
 
     std::vector<Listener*> listeners;
