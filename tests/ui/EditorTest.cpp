@@ -237,6 +237,20 @@ TEST_F (EditorTest, SpectrumPanelMovesWithTheLayoutAndItsReadoutStaysOnTheStage)
     EXPECT_FALSE (panel.isSimpleLayout());
 }
 
+TEST_F (EditorTest, TheLfoPanelSitsOnTheModulationPlateAndLeavesTheSimpleLayout)
+{
+    const auto editor = openEditor();
+    auto& panel = editor->getLfoPanel();
+    EXPECT_EQ (panel.getParentComponent(), &editor->getStage());
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (756, 76, 420, 368));
+    EXPECT_TRUE (panel.isVisible());
+
+    editor->setSimpleMode (true, true);
+    EXPECT_FALSE (panel.isVisible());
+    editor->setSimpleMode (false, true);
+    EXPECT_TRUE (panel.isVisible());
+}
+
 TEST_F (EditorTest, TheMascotSitsAtTheCentreOfTheCanvasInBothLayouts)
 {
     const auto editor = openEditor();

@@ -102,6 +102,7 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
     roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
     spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
+    lfoPanel = std::make_unique<LfoPanel> (context, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
@@ -110,6 +111,7 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.addAndMakeVisible (*topNav);
     stage.addAndMakeVisible (*roosterHero);
     stage.addAndMakeVisible (*spectrumPanel);
+    stage.addAndMakeVisible (*lfoPanel);
     stage.addAndMakeVisible (spectrumPanel->getKeyReadout());
     stage.addChildComponent (*settingsOverlay);
 
@@ -158,6 +160,7 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    lfoPanel.reset();
     spectrumPanel.reset();
     roosterHero.reset();
     topNav.reset();
@@ -246,8 +249,8 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
     topNav->getSimpleModeButton().setToggleState (on);
 
     for (auto* fullLayoutOnly : std::initializer_list<juce::Component*> {
-             mixKnob.get(), scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(),
-             diceButton.get() })
+             lfoPanel.get(), mixKnob.get(), scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(),
+             lowcutKnob.get(), diceButton.get() })
         fullLayoutOnly->setVisible (! on);
 
     stage.setSize (layout::kCanvasWidth, logicalHeight());
@@ -320,6 +323,7 @@ void CindralEditor::layOutChildren()
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
     roosterHero->setBounds (layout::roosterHero);
+    lfoPanel->setBounds (layout::lfoPanel);
     settingsOverlay->setBounds (stage.getLocalBounds());
     layOutSpectrumPanel();
 }

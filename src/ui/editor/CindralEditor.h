@@ -6,6 +6,7 @@
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
+#include "ui/panels/LfoPanel.h"
 #include "ui/panels/RoosterHero.h"
 #include "ui/panels/SettingsOverlay.h"
 #include "ui/panels/TopNav.h"
@@ -42,6 +43,7 @@ public:
     ui::TopNav& getTopNav() noexcept { return *topNav; }
     ui::SpectrumPanel& getSpectrumPanel() noexcept { return *spectrumPanel; }
     ui::RoosterHero& getRoosterHero() noexcept { return *roosterHero; }
+    ui::LfoPanel& getLfoPanel() noexcept { return *lfoPanel; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<ui::TopNav> topNav;
     std::unique_ptr<ui::SpectrumPanel> spectrumPanel;
     std::unique_ptr<ui::RoosterHero> roosterHero;
+    std::unique_ptr<ui::LfoPanel> lfoPanel;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
