@@ -84,5 +84,46 @@ TEST_F (ChoiceStripTest, SegmentedClicksSelectTheSegmentUnderThePointer)
     }
 }
 
+TEST_F (ChoiceStripTest, AssistiveTechnologyReadsTheShownChoiceAndSetsOneByNameAsItsOwnUndoStep)
+{
+    auto strip = makeStrip (param::drivePlace, ChoiceStrip::Style::Dropdown);
+    strip->setTooltip ("Which part of the stereo image gets roasted.");
+    const auto handler = strip->createAccessibilityHandler();
+    auto& value = *handler->getValueInterface();
+
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::comboBox);
+    EXPECT_EQ (handler->getTitle(), "Drive");
+    EXPECT_EQ (handler->getHelp(), "Which part of the stereo image gets roasted.");
+    EXPECT_EQ (value.getCurrentValueAsString(), "Stereo");
+
+    test::openAnotherUndoStep (harness);
+    value.setValueAsString ("side");
+    EXPECT_EQ (strip->getIndex(), 2);
+    EXPECT_EQ (value.getCurrentValueAsString(), "Side");
+    harness.processor.getParameters().copyState();
+    EXPECT_EQ (harness.processor.getUndoManager().getUndoDescription(), "Drive");
+
+    value.setValueAsString ("Sideways");
+    EXPECT_EQ (strip->getIndex(), 2) << "a text that names no choice changes nothing";
+
+    strip->displayText = [] { return juce::String ("2.0H"); };
+    EXPECT_EQ (value.getCurrentValueAsString(), "2.0H") << "what the strip shows";
+}
+
+TEST_F (ChoiceStripTest, AccessiblePressOpensADropdownAndStepsARow)
+{
+    auto dropdown = makeStrip (param::drivePlace, ChoiceStrip::Style::Dropdown);
+    dropdown->createAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    cindral::test::runMessageLoop();
+
+    auto row = makeStrip (param::oversample, ChoiceStrip::Style::Segmented);
+    const auto handler = row->createAccessibilityHandler();
+    handler->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_EQ (row->getIndex(), 2);
+    handler->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_EQ (row->getIndex(), 0) << "past the last item to the first";
+}
+
 } // namespace
 } // namespace cindral::ui

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace cindral::ui
 {
 namespace
@@ -154,6 +156,57 @@ TEST_F (CindralKnobTest, EachDragIsOneUndoStepNamedAfterTheParameter)
     EXPECT_NEAR (normalised(), 40.0f / 220.0f, 1.0e-4f);
     undo.undo();
     EXPECT_EQ (normalised(), 0.0f);
+}
+
+TEST_F (CindralKnobTest, AssistiveTechnologyHearsTheLabelOrElseTheParameterNameAndTheShownValue)
+{
+    knob.setTooltip ("Where the heat is applied.");
+    harness.setPlain (param::freq, 2500.0f);
+
+    const struct { const char* label; const char* title; } cases[] {
+        { "FREQUENCY", "FREQUENCY" },
+        { "", "Frequency" },
+    };
+
+    for (const auto& c : cases)
+    {
+        knob.label = c.label;
+        const auto handler = knob.createAccessibilityHandler();
+        EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
+        EXPECT_EQ (handler->getTitle(), c.title);
+        EXPECT_EQ (handler->getHelp(), "Where the heat is applied.");
+        EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), "2.50 kHz");
+    }
+}
+
+TEST_F (CindralKnobTest, ArrowKeysAndAssistiveTechnologyEachMakeTheirOwnUndoStepAsOneGesture)
+{
+    auto& undo = harness.processor.getUndoManager();
+    const auto handler = knob.createAccessibilityHandler();
+    const struct { const char* name; std::function<void()> edit; } cases[] {
+        { "arrow key", [this] { test::pressKey (knob, juce::KeyPress::upKey); } },
+        { "value", [&handler] { handler->getValueInterface()->setValue (0.8); } },
+        { "value text", [&handler] { handler->getValueInterface()->setValueAsString ("440"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        harness.setPlain (param::freq, 1000.0f);
+        test::openAnotherUndoStep (harness);
+        const auto before = normalised();
+        userChanges = 0;
+
+        test::GestureLog host (harness.processor);
+        c.edit();
+        EXPECT_NE (normalised(), before) << c.name;
+        EXPECT_EQ (userChanges, 1) << c.name;
+        EXPECT_TRUE (host.hadCompleteGesture (harness.parameter (param::freq).getParameterIndex())) << c.name;
+
+        harness.processor.getParameters().copyState();
+        EXPECT_EQ (undo.getUndoDescription(), "Frequency") << c.name;
+        undo.undo();
+        EXPECT_NEAR (normalised(), before, 1.0e-5f) << c.name << ": the earlier edit's step is left alone";
+    }
 }
 
 } // namespace

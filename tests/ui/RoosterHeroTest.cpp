@@ -249,6 +249,30 @@ TEST_F (RoosterHeroTest, AccessibleSliderTakesAPercentageAsText)
     EXPECT_EQ (value->getCurrentValueAsString(), "75 %");
 }
 
+TEST_F (RoosterHeroTest, ArrowKeysTurnTheAmountAsOnAKnobEachPressItsOwnUndoStep)
+{
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    const struct { int key; juce::ModifierKeys modifiers; bool handled; float step; } cases[] {
+        { juce::KeyPress::upKey,    {},                              true,  2.0f },
+        { juce::KeyPress::leftKey,  {},                              true,  -2.0f },
+        { juce::KeyPress::rightKey, shift,                           true,  0.2f },
+        { juce::KeyPress::upKey,    juce::ModifierKeys::ctrlModifier, false, 0.0f },
+        { 'a',                      {},                              false, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        harness.setPlain (param::zovaz, 50.0f);
+        const auto earlier = test::openAnotherUndoStep (harness);
+
+        EXPECT_EQ (test::pressKey (hero, c.key, c.modifiers), c.handled) << c.key;
+        EXPECT_NEAR (zovazPercent(), 50.0f + c.step, 1.0e-3f) << c.key;
+
+        flushToTree();
+        EXPECT_EQ (harness.processor.getUndoManager().getUndoDescription(), c.handled ? "Zovaz" : earlier) << c.key;
+    }
+}
+
 TEST_F (RoosterHeroTest, ColdPanelAsksForNoRepaintAndAHotOneAtMostTwelveASecond)
 {
     showZovaz (0.0f);

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace cindral::ui::test
 {
 
@@ -103,6 +107,43 @@ inline void settle (AnimationManager& animations)
 {
     for (int tick = 0; tick < 20; ++tick)
         animations.tick (AnimationManager::kMaximumTickSeconds);
+}
+
+/** What a host hears of edits: every gesture start and end, by parameter index. */
+struct GestureLog : juce::AudioProcessorListener
+{
+    explicit GestureLog (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
+    {
+        processor.addListener (this);
+    }
+
+    ~GestureLog() override { processor.removeListener (this); }
+
+    /** Whether the parameter's gesture began and then ended. */
+    bool hadCompleteGesture (int parameterIndex) const
+    {
+        const auto begin = std::find (events.begin(), events.end(), std::pair (parameterIndex, true));
+        return begin != events.end() && std::find (begin, events.end(), std::pair (parameterIndex, false)) != events.end();
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.emplace_back (index, true); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.emplace_back (index, false); }
+
+    juce::AudioProcessor& processor;
+    std::vector<std::pair<int, bool>> events;
+};
+
+/** Leaves an undo step of another parameter open, as an earlier edit would, and returns its
+    name: an edit that does not start its own step joins this one. */
+inline juce::String openAnotherUndoStep (EditorHarness& harness)
+{
+    harness.processor.getParameters().copyState();
+    harness.processor.getUndoManager().beginNewTransaction ("Earlier edit");
+    harness.setPlain (param::scatterSeed, harness.plain (param::scatterSeed) + 1.0f);
+    harness.processor.getParameters().copyState();
+    return "Earlier edit";
 }
 
 inline bool pressKey (juce::Component& component, int keyCode, juce::ModifierKeys modifiers = {})

@@ -41,6 +41,61 @@ namespace
     }
 }
 
+//==============================================================================
+class StripAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit StripAccessibility (ChoiceStrip& stripToUse)
+        : juce::AccessibilityHandler (stripToUse, juce::AccessibilityRole::comboBox, actionsFor (stripToUse),
+                                      { std::make_unique<Choice> (stripToUse) }),
+          strip (stripToUse)
+    {
+    }
+
+    juce::String getTitle() const override { return parameterName (strip.parameterIndex); }
+    juce::String getHelp() const override { return strip.getTooltip(); }
+
+private:
+    /** The chosen item as the strip shows it; a choice text sets the item it names. */
+    class Choice : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit Choice (ChoiceStrip& stripToUse) : strip (stripToUse) {}
+
+        bool isReadOnly() const override { return strip.choices.isEmpty(); }
+
+        juce::String getCurrentValueAsString() const override
+        {
+            return strip.choices.isEmpty() ? juce::String() : strip.currentText();
+        }
+
+        void setValueAsString (const juce::String& newValue) override
+        {
+            const auto index = strip.choices.indexOf (newValue.trim(), true);
+            if (index >= 0)
+                strip.setIndex (index);
+        }
+
+    private:
+        ChoiceStrip& strip;
+    };
+
+    // A drop-down opens its menu; a row or a stepper has none and steps to the next item.
+    static juce::AccessibilityActions actionsFor (ChoiceStrip& strip)
+    {
+        if (strip.style == ChoiceStrip::Style::Dropdown)
+            return juce::AccessibilityActions()
+                .addAction (juce::AccessibilityActionType::press, [&strip] { strip.showDropdown(); })
+                .addAction (juce::AccessibilityActionType::showMenu, [&strip] { strip.showDropdown(); });
+
+        return juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                       [&strip] { strip.setIndex (strip.getIndex() + 1); });
+    }
+
+    ChoiceStrip& strip;
+};
+
+//==============================================================================
 ChoiceStrip::ChoiceStrip (UIContext& contextToUse, int index, Style stripStyle)
     : AnimatedComponent (contextToUse.animations),
       context (contextToUse),
@@ -50,12 +105,20 @@ ChoiceStrip::ChoiceStrip (UIContext& contextToUse, int index, Style stripStyle)
       choices (choicesFor (index))
 {
     setWantsKeyboardFocus (true);
-    attachment = attachToParameter (parameter, [this] (float) { repaint(); });
+    attachment = attachToParameter (parameter, [this] (float) { parameterChanged(); });
 }
 
 ChoiceStrip::~ChoiceStrip()
 {
     attachment.reset();
+}
+
+void ChoiceStrip::parameterChanged()
+{
+    repaint();
+
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 int ChoiceStrip::getIndex() const
@@ -212,7 +275,7 @@ bool ChoiceStrip::keyPressed (const juce::KeyPress& key)
 
 std::unique_ptr<juce::AccessibilityHandler> ChoiceStrip::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::comboBox);
+    return std::make_unique<StripAccessibility> (*this);
 }
 
 //==============================================================================

@@ -25,6 +25,9 @@ public:
     ChoiceStrip (UIContext& context, int parameterIndex, Style style);
     ~ChoiceStrip() override;
 
+    /** The bound parameter's table index. */
+    int getParameterIndex() const noexcept { return parameterIndex; }
+
     /** The chosen item, 0 without a parameter. */
     int getIndex() const;
 
@@ -57,6 +60,9 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
+    friend class StripAccessibility;
+
+    void parameterChanged();
     int numChoices() const noexcept { return choices.size(); }
     int zoneAt (float x) const;
     void updateHoverZone (float x);

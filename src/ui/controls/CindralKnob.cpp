@@ -11,8 +11,6 @@ namespace
     constexpr float kFullRangeDragPixels = 220.0f;
     constexpr float kFineDragPixels = 900.0f;
     constexpr float kWheelStep = 0.25f;
-    constexpr float kKeyStep = 0.02f;
-    constexpr float kFineKeyStep = 0.002f;
     constexpr float kTiltPerPixel = 0.08f;
     constexpr float kMaxTilt = 3.0f;
     constexpr double kFocusSeconds = 0.12;
@@ -92,7 +90,14 @@ public:
     {
     }
 
-    juce::String getTitle() const override { return knob.label; }
+    // Knobs placed under a painted caption carry no label of their own; they go by their
+    // parameter's name.
+    juce::String getTitle() const override
+    {
+        return knob.label.isNotEmpty() ? knob.label : parameterName (knob.parameterIndex);
+    }
+
+    juce::String getHelp() const override { return knob.getTooltip(); }
 
 private:
     class Value : public juce::AccessibilityValueInterface
@@ -111,13 +116,13 @@ private:
 
         void setValue (double newValue) override
         {
-            knob.setNormalised ((float) newValue, CindralKnob::Gesture::Complete);
+            knob.editAsOneStep ((float) newValue);
         }
 
         void setValueAsString (const juce::String& newValue) override
         {
             if (knob.parameter != nullptr)
-                knob.setNormalised (knob.parameter->getValueForText (newValue), CindralKnob::Gesture::Complete);
+                knob.editAsOneStep (knob.parameter->getValueForText (newValue));
         }
 
         AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, 0.01 }; }
@@ -204,8 +209,13 @@ void CindralKnob::setNormalised (float normalised, Gesture gesture)
         setNormalisedThroughAttachment (*parameter, *attachment, normalised, gesture == Gesture::PartOfDrag);
 }
 
-void CindralKnob::setNormalisedByUser (float normalised)
+// Its own undo step, so that undoing it never also undoes the edit of another control before it.
+void CindralKnob::editAsOneStep (float normalised)
 {
+    if (! isEditable())
+        return;
+
+    context.beginUndoTransaction (parameterIndex);
     const auto before = normalisedValue();
     setNormalised (normalised, Gesture::Complete);
 
@@ -218,6 +228,9 @@ void CindralKnob::parameterChanged (float)
     valueText = formatParameterValue (parameterIndex, *parameter);
     value.animateTo (normalisedValue(), tokens().motion.instant, easeOutQuad);
     repaint();
+
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 void CindralKnob::updateClickability()
@@ -318,27 +331,16 @@ void CindralKnob::mouseDoubleClick (const juce::MouseEvent&)
 
 void CindralKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (! isEditable())
-        return;
-
-    context.beginUndoTransaction (parameterIndex);
-    setNormalisedByUser (normalisedValue() + wheel.deltaY * kWheelStep);
+    editAsOneStep (normalisedValue() + wheel.deltaY * kWheelStep);
 }
 
 bool CindralKnob::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (! isEditable() || mods.isCtrlDown() || mods.isAltDown())
+    const auto step = arrowKeyStep (key);
+    if (! isEditable() || ! step.has_value())
         return false;
 
-    const auto code = key.getKeyCode();
-    const auto up = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
-    const auto down = code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey;
-    if (! up && ! down)
-        return false;
-
-    const auto step = mods.isShiftDown() ? kFineKeyStep : kKeyStep;
-    setNormalisedByUser (normalisedValue() + (up ? step : -step));
+    editAsOneStep (normalisedValue() + *step);
     return true;
 }
 

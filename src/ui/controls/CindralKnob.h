@@ -12,8 +12,8 @@ namespace cindral::ui
 
 /** A rotary control bound to one float parameter, drawn as a bakelite knob with a value arc.
     A vertical drag of 220 px (900 px with Shift) covers the whole range; edits reach the
-    parameter only through its attachment, each drag, wheel step or double-click as one
-    undo step named after the parameter. */
+    parameter only through its attachment, each drag, wheel step, double-click, arrow key or
+    value set by assistive technology as one undo step named after the parameter. */
 class CindralKnob : public AnimatedComponent,
                     public juce::SettableTooltipClient
 {
@@ -36,6 +36,7 @@ public:
     void setBipolar (bool shouldBeBipolar);
 
     Size getSize() const noexcept { return size; }
+    int getParameterIndex() const noexcept { return parameterIndex; }
 
     /** The square face inside the bounds that painting and dragging use. */
     juce::Rectangle<float> knobFace() const;
@@ -73,7 +74,7 @@ private:
     bool isEditable() const noexcept;
     float normalisedValue() const;
     void setNormalised (float normalised, Gesture gesture);
-    void setNormalisedByUser (float normalised);
+    void editAsOneStep (float normalised);
     void parameterChanged (float plainValue);
     void updateClickability();
     void updateTilt (juce::Point<float> pointer);

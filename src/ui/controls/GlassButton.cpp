@@ -1,5 +1,6 @@
 #include "ui/controls/GlassButton.h"
 
+#include "ui/controls/ValueFormat.h"
 #include "ui/design/DrawingHelpers.h"
 
 namespace cindral::ui
@@ -41,6 +42,15 @@ namespace
         g.strokePath (roundedOutline (area, corner), juce::PathStrokeType (thickness));
     }
 
+    bool readsAsAName (const juce::String& text)
+    {
+        for (const auto character : text)
+            if (juce::CharacterFunctions::isLetterOrDigit (character))
+                return true;
+
+        return false;
+    }
+
     void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> area, float corner,
                                juce::Colour top, juce::Colour bottom)
     {
@@ -56,23 +66,63 @@ public:
     explicit ButtonAccessibility (GlassButton& buttonToUse)
         : juce::AccessibilityHandler (buttonToUse, juce::AccessibilityRole::button,
                                       juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
-                                                                              [&buttonToUse] { press (buttonToUse); })),
+                                                                              [&buttonToUse] { press (buttonToUse); }),
+                                      { std::make_unique<State> (buttonToUse) }),
           button (buttonToUse)
     {
     }
 
+    // A switch without a caption sits under a painted label; it goes by its parameter's name,
+    // and a push button showing only an icon or an arrow by its tooltip.
     juce::String getTitle() const override
     {
-        return button.text.isNotEmpty() ? button.text : button.getTooltip();
+        if (readsAsAName (button.text))
+            return button.text;
+
+        const auto name = parameterName (button.parameterIndex);
+        return name.isNotEmpty() ? name : button.getTooltip();
+    }
+
+    juce::String getHelp() const override { return button.getTooltip(); }
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        auto state = juce::AccessibilityHandler::getCurrentState();
+
+        if (! button.showsState())
+            return state;
+
+        state = state.withCheckable();
+        return button.toggleState ? state.withChecked() : state;
     }
 
 private:
+    /** The on/off text of a button that shows a state; empty for a plain push button. */
+    class State : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit State (GlassButton& buttonToUse) : button (buttonToUse) {}
+
+        bool isReadOnly() const override { return true; }
+        void setValueAsString (const juce::String&) override {}
+
+        juce::String getCurrentValueAsString() const override
+        {
+            if (button.parameter != nullptr)
+                return formatParameterValue (button.parameterIndex, *button.parameter);
+
+            return button.showsState() ? juce::String (button.toggleState ? "ON" : "OFF") : juce::String();
+        }
+
+    private:
+        GlassButton& button;
+    };
+
+    // The same click as the mouse and the Return key: its own undo step, the toggle, then onClick.
     static void press (GlassButton& button)
     {
-        if (button.onClick != nullptr)
-            button.onClick();
-        else
-            button.flipState();
+        if (button.enabled)
+            button.click();
     }
 
     GlassButton& button;
@@ -200,6 +250,11 @@ void GlassButton::flipState()
         attachment->setValueAsCompleteGesture (toggleState ? 0.0f : 1.0f);
     else
         setToggleState (! toggleState);
+}
+
+bool GlassButton::showsState() const noexcept
+{
+    return parameter != nullptr || togglesOnClick || showsIndicator || buttonStyle == Style::Switch;
 }
 
 bool GlassButton::animate (double elapsedSeconds)

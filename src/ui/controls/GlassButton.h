@@ -45,6 +45,9 @@ public:
     void setToggleState (bool shouldBeOn);
     bool getToggleState() const noexcept { return toggleState; }
 
+    /** The bound parameter's table index, -1 for a push button. */
+    int getParameterIndex() const noexcept { return parameterIndex; }
+
     /** The face (`Key`) or track (`Switch`) rectangle inside the bounds. */
     juce::Rectangle<float> faceArea() const;
 
@@ -79,6 +82,7 @@ private:
 
     void click();
     void flipState();
+    bool showsState() const noexcept;
     juce::Colour accent() const;
     juce::Colour contentColour() const;
     juce::Rectangle<float> keyFace() const;

@@ -5,6 +5,9 @@ namespace cindral::ui
 
 namespace
 {
+    constexpr float kKeyStep = 0.02f;
+    constexpr float kFineKeyStep = 0.002f;
+
     bool isParameterIndex (int index) noexcept
     {
         return index >= 0 && index < kNumParameters;
@@ -14,7 +17,28 @@ namespace
 void UIContext::beginUndoTransaction (int parameterIndex) const
 {
     if (parameters.undoManager != nullptr && isParameterIndex (parameterIndex))
-        parameters.undoManager->beginNewTransaction (kParamSpecs[(size_t) parameterIndex].name);
+        parameters.undoManager->beginNewTransaction (parameterName (parameterIndex));
+}
+
+juce::String parameterName (int parameterIndex)
+{
+    return isParameterIndex (parameterIndex) ? juce::String (kParamSpecs[(size_t) parameterIndex].name) : juce::String();
+}
+
+std::optional<float> arrowKeyStep (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown())
+        return std::nullopt;
+
+    const auto code = key.getKeyCode();
+    const auto up = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
+    const auto down = code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey;
+    if (! up && ! down)
+        return std::nullopt;
+
+    const auto step = mods.isShiftDown() ? kFineKeyStep : kKeyStep;
+    return up ? step : -step;
 }
 
 juce::RangedAudioParameter* findParameter (const UIContext& context, int parameterIndex)

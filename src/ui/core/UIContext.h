@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace cindral
 {
@@ -36,6 +37,14 @@ struct UIContext
         back one user edit at a time. Does nothing when the tree has no undo manager. */
     void beginUndoTransaction (int parameterIndex) const;
 };
+
+/** The display name in the parameter table, or empty for an index outside it. */
+juce::String parameterName (int parameterIndex);
+
+/** The normalised step an arrow key asks of a continuous control: Up and Right step up, Down
+    and Left step down, by a fiftieth of the range or a tenth of that with Shift. Nothing for
+    other keys or with Ctrl or Alt held, which belong to the host and the editor. */
+std::optional<float> arrowKeyStep (const juce::KeyPress& key);
 
 /** The parameter at this table index, or null when the tree holds none with its id. */
 juce::RangedAudioParameter* findParameter (const UIContext& context, int parameterIndex);

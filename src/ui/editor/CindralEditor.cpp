@@ -8,6 +8,7 @@
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/EditorScale.h"
 #include "ui/editor/InterfaceSettings.h"
+#include "ui/editor/RegionFocusTraverser.h"
 #include "ui/resources/ResourceCache.h"
 #include "update/UpdateCheck.h"
 
@@ -95,6 +96,7 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     animations.setFrameRate (kTicksPerSecond);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
 
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     stage.setInterceptsMouseClicks (false, true);
     stage.setBounds (0, 0, layout::kCanvasWidth, layout::kFullHeight);
     addAndMakeVisible (stage);
@@ -382,6 +384,16 @@ bool CindralEditor::keyPressed (const juce::KeyPress& key)
         return undoManager.canRedo() && undoManager.redo();
 
     return false;
+}
+
+std::unique_ptr<juce::ComponentTraverser> CindralEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<RegionFocusTraverser> (stage, RegionFocusTraverser::Purpose::keyboard);
+}
+
+std::unique_ptr<juce::ComponentTraverser> CindralEditor::createFocusTraverser()
+{
+    return std::make_unique<RegionFocusTraverser> (stage, RegionFocusTraverser::Purpose::accessibility);
 }
 
 void CindralEditor::mouseUp (const juce::MouseEvent& e)

@@ -51,6 +51,8 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
 private:
     int logicalHeight() const noexcept;

@@ -67,6 +67,23 @@ inline const std::array<Plate, 10> modulePlates { {
 inline constexpr int kSpectrumPlate = 8;
 inline const Box spectrumPlateSimple { 756, 76, 420, 368 };
 
+/** Where a point of the canvas comes in the order the keyboard and assistive technology walk:
+    0 on the top bar, then 1 + the index of the module plate holding it, so the left column,
+    the centre and the right column come before the lower rows, which read left to right;
+    points on no plate come last. The spectrum's simple place lies on the right column's
+    plate, so the one table serves both layouts. */
+inline int focusRegionAt (juce::Point<int> point) noexcept
+{
+    if (topNav.contains (point))
+        return 0;
+
+    for (size_t i = 0; i < modulePlates.size(); ++i)
+        if (modulePlates[i].bounds.contains (point))
+            return (int) i + 1;
+
+    return (int) modulePlates.size() + 1;
+}
+
 /** The update notice under the top bar. */
 inline const Box versionLine { 876, 60, 300, 12 };
 

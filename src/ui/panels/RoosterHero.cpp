@@ -179,6 +179,7 @@ private:
 
         void setValue (double newValue) override
         {
+            hero.beginUndoStep();
             hero.setNormalised ((float) newValue, RoosterHero::Gesture::Complete);
         }
 
@@ -237,6 +238,9 @@ void RoosterHero::parameterChanged()
     valueText = formatParameterValue (param::zovaz, *parameter);
     displayValue.animateTo (normalisedValue(), tokens().motion.instant, easeOutQuad);
     repaint();
+
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 //==============================================================================
@@ -339,6 +343,18 @@ void RoosterHero::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
     // Its own step, so that undoing a scroll does not also undo the drag before it.
     beginUndoStep();
     setNormalised (normalisedValue() + kWheelStep * wheel.deltaY, Gesture::Complete);
+}
+
+// The arrow keys turn the amount as they turn a knob, each press its own undo step.
+bool RoosterHero::keyPressed (const juce::KeyPress& key)
+{
+    const auto step = arrowKeyStep (key);
+    if (parameter == nullptr || attachment == nullptr || ! step.has_value())
+        return false;
+
+    beginUndoStep();
+    setNormalised (normalisedValue() + *step, Gesture::Complete);
+    return true;
 }
 
 std::unique_ptr<juce::AccessibilityHandler> RoosterHero::createAccessibilityHandler()

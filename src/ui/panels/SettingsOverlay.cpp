@@ -2,6 +2,8 @@
 
 #include "ui/design/DrawingHelpers.h"
 
+#include <algorithm>
+
 namespace cindral::ui
 {
 
@@ -14,6 +16,28 @@ namespace
     const juce::Rectangle<int> kCloseButton { 256, 156, 120, 44 };
     constexpr int kProductLineGap = 12;
     constexpr int kProductLineHeight = 32;
+
+    /** Tab from the overlay itself goes into it (Shift+Tab to its last control); a container of
+        its own would otherwise hand the key on to the editor's controls behind it. */
+    class IntoOverlayTraverser : public juce::KeyboardFocusTraverser
+    {
+    public:
+        juce::Component* getNextComponent (juce::Component* current) override
+        {
+            return current->isKeyboardFocusContainer() ? getDefaultComponent (current)
+                                                       : KeyboardFocusTraverser::getNextComponent (current);
+        }
+
+        juce::Component* getPreviousComponent (juce::Component* current) override
+        {
+            if (! current->isKeyboardFocusContainer())
+                return KeyboardFocusTraverser::getPreviousComponent (current);
+
+            const auto all = getAllComponents (current);
+            const auto last = std::find_if (all.rbegin(), all.rend(), [] (auto* c) { return c->getWantsKeyboardFocus(); });
+            return last != all.rend() ? *last : nullptr;
+        }
+    };
 }
 
 SettingsOverlay::SettingsOverlay (UIContext& contextToUse)
@@ -35,6 +59,8 @@ SettingsOverlay::SettingsOverlay (UIContext& contextToUse)
 
     addAndMakeVisible (panel);
     setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setTitle ("SETTINGS");
     setVisible (false);
 }
 
@@ -95,6 +121,16 @@ bool SettingsOverlay::keyPressed (const juce::KeyPress& key)
 
     hide();
     return true;
+}
+
+std::unique_ptr<juce::ComponentTraverser> SettingsOverlay::createKeyboardFocusTraverser()
+{
+    return std::make_unique<IntoOverlayTraverser>();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SettingsOverlay::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::dialogWindow);
 }
 
 } // namespace cindral::ui

@@ -9,7 +9,8 @@ namespace cindral::ui
 {
 
 /** A dimmed layer over the whole editor with the oversampling quality and a CLOSE button. The
-    editor shows it; CLOSE, a press outside the panel or Escape hide it again. */
+    editor shows it; CLOSE, a press outside the panel or Escape hide it again. While it is open
+    the Tab key cycles through its own controls only, as in a dialog. */
 class SettingsOverlay : public juce::Component
 {
 public:
@@ -29,6 +30,8 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
     GlassPanel panel;
