@@ -3,6 +3,9 @@
 #include "ui/controls/ValueFormat.h"
 #include "ui/design/DrawingHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace cindral::ui
 {
 
@@ -340,8 +343,18 @@ bool CindralKnob::keyPressed (const juce::KeyPress& key)
     if (! isEditable() || ! step.has_value())
         return false;
 
-    editAsOneStep (normalisedValue() + *step);
+    editAsOneStep (normalisedValue() + atLeastOneChoice (*step));
     return true;
+}
+
+float CindralKnob::atLeastOneChoice (float step) const
+{
+    // A key press on a knob over a few choices would otherwise round back to where it was.
+    if (parameter == nullptr || ! parameter->isDiscrete() || parameter->getNumSteps() < 2)
+        return step;
+
+    const auto oneChoice = 1.0f / (float) (parameter->getNumSteps() - 1);
+    return std::copysign (std::max (std::abs (step), oneChoice), step);
 }
 
 void CindralKnob::focusGained (FocusChangeType)

@@ -74,6 +74,7 @@ private:
     bool isEditable() const noexcept;
     float normalisedValue() const;
     void setNormalised (float normalised, Gesture gesture);
+    float atLeastOneChoice (float step) const;
     void editAsOneStep (float normalised);
     void parameterChanged (float plainValue);
     void updateClickability();
