@@ -102,6 +102,9 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
     roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
     spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
+    shapeStrip = std::make_unique<ShapeStrip> (context, processorToEdit.getVisualState());
+    stereoPanel = std::make_unique<StereoPanel> (context, processorToEdit.getVisualState());
+    footerBar = std::make_unique<FooterBar> (context, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
@@ -110,7 +113,10 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.addAndMakeVisible (*topNav);
     stage.addAndMakeVisible (*roosterHero);
     stage.addAndMakeVisible (*spectrumPanel);
+    stage.addAndMakeVisible (*shapeStrip);
     stage.addAndMakeVisible (spectrumPanel->getKeyReadout());
+    stage.addAndMakeVisible (*stereoPanel);
+    stage.addAndMakeVisible (*footerBar);
     stage.addChildComponent (*settingsOverlay);
 
     topNav->onSettingsClicked = [this] { showSettings(); };
@@ -158,6 +164,9 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    footerBar.reset();
+    stereoPanel.reset();
+    shapeStrip.reset();
     spectrumPanel.reset();
     roosterHero.reset();
     topNav.reset();
@@ -246,8 +255,8 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
     topNav->getSimpleModeButton().setToggleState (on);
 
     for (auto* fullLayoutOnly : std::initializer_list<juce::Component*> {
-             mixKnob.get(), scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(),
-             diceButton.get() })
+             shapeStrip.get(), stereoPanel.get(), footerBar.get(), mixKnob.get(), scatterAmtKnob.get(),
+             scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(), diceButton.get() })
         fullLayoutOnly->setVisible (! on);
 
     stage.setSize (layout::kCanvasWidth, logicalHeight());
@@ -320,6 +329,9 @@ void CindralEditor::layOutChildren()
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
     roosterHero->setBounds (layout::roosterHero);
+    shapeStrip->setBounds (layout::shapeStrip);
+    stereoPanel->setBounds (layout::stereoPanel);
+    footerBar->setBounds (layout::footerBar);
     settingsOverlay->setBounds (stage.getLocalBounds());
     layOutSpectrumPanel();
 }
