@@ -237,6 +237,35 @@ TEST_F (EditorTest, SpectrumPanelMovesWithTheLayoutAndItsReadoutStaysOnTheStage)
     EXPECT_FALSE (panel.isSimpleLayout());
 }
 
+TEST_F (EditorTest, LowerRowModulesSitOnTheirPlatesInFrontOfTheSpectrumAndHideInTheSimpleLayout)
+{
+    const auto editor = openEditor();
+    juce::Component* modules[] { &editor->getShapeStrip(), &editor->getStereoPanel(), &editor->getFooterBar() };
+    const juce::Rectangle<int> plates[] { { 320, 460, 360, 120 }, { 696, 460, 280, 120 }, { 866, 596, 310, 128 } };
+
+    const auto& stage = editor->getStage();
+    const auto spectrumOrder = stage.getIndexOfChildComponent (&editor->getSpectrumPanel());
+    const auto readoutOrder = stage.getIndexOfChildComponent (&editor->getSpectrumPanel().getKeyReadout());
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[0]), spectrumOrder);
+    EXPECT_LT (stage.getIndexOfChildComponent (modules[0]), readoutOrder);
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[1]), readoutOrder);
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[2]), stage.getIndexOfChildComponent (modules[1]));
+
+    for (size_t i = 0; i < std::size (modules); ++i)
+    {
+        EXPECT_EQ (modules[i]->getBounds(), plates[i]);
+        EXPECT_TRUE (modules[i]->isVisible());
+    }
+
+    editor->setSimpleMode (true, true);
+    for (auto* module : modules)
+        EXPECT_FALSE (module->isVisible());
+
+    editor->setSimpleMode (false, true);
+    for (auto* module : modules)
+        EXPECT_TRUE (module->isVisible());
+}
+
 TEST_F (EditorTest, TheMascotSitsAtTheCentreOfTheCanvasInBothLayouts)
 {
     const auto editor = openEditor();
