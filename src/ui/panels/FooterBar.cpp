@@ -87,7 +87,7 @@ juce::String FooterBar::getAutoGainText() const
 juce::Rectangle<float> FooterBar::lampArea (int lamp)
 {
     const auto meter = kMeter.toFloat();
-    const auto segment = (meter.getWidth() - 18.0f) / (float) kNumLamps;
+    const auto segment = (meter.getWidth() - (float) (kNumLamps - 1) * kLampGap) / (float) kNumLamps;
     const auto diameter = juce::jmin (meter.getHeight(), segment);
     return { meter.getX() + (float) lamp * (segment + kLampGap) + (segment - diameter) * 0.5f,
              meter.getY() + (meter.getHeight() - diameter) * 0.5f, diameter, diameter };

@@ -47,6 +47,7 @@ private:
     void pitchChanged (float semitones);
 
     UIContext& context;
+    // Held like every module's, though the pitch stage publishes nothing this strip shows.
     VisualState& visualState;
     CindralKnob pitchKnob;
     ChoiceStrip stretchStrip;
