@@ -237,18 +237,34 @@ TEST_F (EditorTest, SpectrumPanelMovesWithTheLayoutAndItsReadoutStaysOnTheStage)
     EXPECT_FALSE (panel.isSimpleLayout());
 }
 
-TEST_F (EditorTest, TheLfoPanelSitsOnTheModulationPlateAndLeavesTheSimpleLayout)
+TEST_F (EditorTest, ModulePanelsSitOnTheirPlatesInFrontOfTheSpectrumAndHideInTheSimpleLayout)
 {
     const auto editor = openEditor();
-    auto& panel = editor->getLfoPanel();
-    EXPECT_EQ (panel.getParentComponent(), &editor->getStage());
-    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (756, 76, 420, 368));
-    EXPECT_TRUE (panel.isVisible());
+    juce::Component* modules[] { &editor->getShapeStrip(), &editor->getLfoPanel(), &editor->getStereoPanel(), &editor->getFooterBar() };
+    const juce::Rectangle<int> plates[] { { 320, 460, 360, 120 }, { 756, 76, 420, 368 }, { 696, 460, 280, 120 }, { 866, 596, 310, 128 } };
+
+    const auto& stage = editor->getStage();
+    const auto spectrumOrder = stage.getIndexOfChildComponent (&editor->getSpectrumPanel());
+    const auto readoutOrder = stage.getIndexOfChildComponent (&editor->getSpectrumPanel().getKeyReadout());
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[0]), spectrumOrder);
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[1]), stage.getIndexOfChildComponent (modules[0]));
+    EXPECT_LT (stage.getIndexOfChildComponent (modules[1]), readoutOrder);
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[2]), readoutOrder);
+    EXPECT_GT (stage.getIndexOfChildComponent (modules[3]), stage.getIndexOfChildComponent (modules[2]));
+
+    for (size_t i = 0; i < std::size (modules); ++i)
+    {
+        EXPECT_EQ (modules[i]->getBounds(), plates[i]);
+        EXPECT_TRUE (modules[i]->isVisible());
+    }
 
     editor->setSimpleMode (true, true);
-    EXPECT_FALSE (panel.isVisible());
+    for (auto* module : modules)
+        EXPECT_FALSE (module->isVisible());
+
     editor->setSimpleMode (false, true);
-    EXPECT_TRUE (panel.isVisible());
+    for (auto* module : modules)
+        EXPECT_TRUE (module->isVisible());
 }
 
 TEST_F (EditorTest, TheMascotSitsAtTheCentreOfTheCanvasInBothLayouts)

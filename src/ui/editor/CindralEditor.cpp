@@ -104,7 +104,10 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
     roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
     spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
+    shapeStrip = std::make_unique<ShapeStrip> (context, processorToEdit.getVisualState());
     lfoPanel = std::make_unique<LfoPanel> (context, processorToEdit.getVisualState());
+    stereoPanel = std::make_unique<StereoPanel> (context, processorToEdit.getVisualState());
+    footerBar = std::make_unique<FooterBar> (context, processorToEdit.getVisualState());
     settingsOverlay = std::make_unique<SettingsOverlay> (context);
 
     configureControls();
@@ -113,8 +116,11 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.addAndMakeVisible (*topNav);
     stage.addAndMakeVisible (*roosterHero);
     stage.addAndMakeVisible (*spectrumPanel);
+    stage.addAndMakeVisible (*shapeStrip);
     stage.addAndMakeVisible (*lfoPanel);
     stage.addAndMakeVisible (spectrumPanel->getKeyReadout());
+    stage.addAndMakeVisible (*stereoPanel);
+    stage.addAndMakeVisible (*footerBar);
     stage.addChildComponent (*settingsOverlay);
 
     topNav->onSettingsClicked = [this] { showSettings(); };
@@ -162,7 +168,10 @@ CindralEditor::~CindralEditor()
     freqKnob.reset();
 
     settingsOverlay.reset();
+    footerBar.reset();
+    stereoPanel.reset();
     lfoPanel.reset();
+    shapeStrip.reset();
     spectrumPanel.reset();
     roosterHero.reset();
     topNav.reset();
@@ -251,8 +260,8 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
     topNav->getSimpleModeButton().setToggleState (on);
 
     for (auto* fullLayoutOnly : std::initializer_list<juce::Component*> {
-             lfoPanel.get(), mixKnob.get(), scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(),
-             lowcutKnob.get(), diceButton.get() })
+             shapeStrip.get(), lfoPanel.get(), stereoPanel.get(), footerBar.get(), mixKnob.get(),
+             scatterAmtKnob.get(), scatterOnSwitch.get(), rollButton.get(), lowcutKnob.get(), diceButton.get() })
         fullLayoutOnly->setVisible (! on);
 
     stage.setSize (layout::kCanvasWidth, logicalHeight());
@@ -325,7 +334,10 @@ void CindralEditor::layOutChildren()
     lowcutKnob->setBounds (layout::lowcutKnob);
     diceButton->setBounds (layout::diceButton);
     roosterHero->setBounds (layout::roosterHero);
+    shapeStrip->setBounds (layout::shapeStrip);
     lfoPanel->setBounds (layout::lfoPanel);
+    stereoPanel->setBounds (layout::stereoPanel);
+    footerBar->setBounds (layout::footerBar);
     settingsOverlay->setBounds (stage.getLocalBounds());
     layOutSpectrumPanel();
 }

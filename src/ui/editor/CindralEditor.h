@@ -6,11 +6,14 @@
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
+#include "ui/panels/FooterBar.h"
 #include "ui/panels/LfoPanel.h"
 #include "ui/panels/RoosterHero.h"
 #include "ui/panels/SettingsOverlay.h"
-#include "ui/panels/TopNav.h"
+#include "ui/panels/ShapeStrip.h"
 #include "ui/panels/SpectrumPanel.h"
+#include "ui/panels/StereoPanel.h"
+#include "ui/panels/TopNav.h"
 
 #include <array>
 #include <memory>
@@ -43,7 +46,10 @@ public:
     ui::TopNav& getTopNav() noexcept { return *topNav; }
     ui::SpectrumPanel& getSpectrumPanel() noexcept { return *spectrumPanel; }
     ui::RoosterHero& getRoosterHero() noexcept { return *roosterHero; }
+    ui::ShapeStrip& getShapeStrip() noexcept { return *shapeStrip; }
     ui::LfoPanel& getLfoPanel() noexcept { return *lfoPanel; }
+    ui::StereoPanel& getStereoPanel() noexcept { return *stereoPanel; }
+    ui::FooterBar& getFooterBar() noexcept { return *footerBar; }
     juce::Component& getStage() noexcept { return stage; }
     ui::AnimationManager& getAnimations() noexcept { return animations; }
 
@@ -87,7 +93,10 @@ private:
     std::unique_ptr<ui::TopNav> topNav;
     std::unique_ptr<ui::SpectrumPanel> spectrumPanel;
     std::unique_ptr<ui::RoosterHero> roosterHero;
+    std::unique_ptr<ui::ShapeStrip> shapeStrip;
     std::unique_ptr<ui::LfoPanel> lfoPanel;
+    std::unique_ptr<ui::StereoPanel> stereoPanel;
+    std::unique_ptr<ui::FooterBar> footerBar;
     std::unique_ptr<ui::SettingsOverlay> settingsOverlay;
 
     std::unique_ptr<ui::CindralKnob> freqKnob, resonanceKnob, snapKnob, mixKnob;
