@@ -37,31 +37,10 @@ inline bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
-/** Compares a render with tests/references/<name>.png. With CINDRAL_UPDATE_REFERENCES=1 in the
-    environment the render replaces the reference instead (review the new file before committing
-    it). The render is always written to the build's renders folder. */
-inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rendered,
-                                                         const juce::String& name,
-                                                         ImageTolerance tolerance = {})
+/** Whether two renders look alike within the tolerance the reference images allow. */
+inline ::testing::AssertionResult looksLike (const juce::Image& rendered, const juce::Image& expected,
+                                             const juce::String& name, ImageTolerance tolerance = {})
 {
-    const auto fileName = name + ".png";
-    const auto output = renderOutputFolder().getChildFile (fileName);
-    if (! writePng (rendered, output))
-        return ::testing::AssertionFailure() << "could not write " << output.getFullPathName();
-
-    const auto reference = referenceImageFolder().getChildFile (fileName);
-    if (const char* update = std::getenv ("CINDRAL_UPDATE_REFERENCES"); update != nullptr && juce::String (update) == "1")
-    {
-        if (! writePng (rendered, reference))
-            return ::testing::AssertionFailure() << "could not write " << reference.getFullPathName();
-        return ::testing::AssertionSuccess() << "reference updated";
-    }
-
-    const auto expected = juce::ImageFileFormat::loadFrom (reference);
-    if (! expected.isValid())
-        return ::testing::AssertionFailure() << "no reference image " << reference.getFullPathName()
-                                             << " (run with CINDRAL_UPDATE_REFERENCES=1 to create it)";
-
     if (expected.getBounds() != rendered.getBounds())
         return ::testing::AssertionFailure() << name << ": size " << rendered.getWidth() << "x" << rendered.getHeight()
                                              << ", reference " << expected.getWidth() << "x" << expected.getHeight();
@@ -92,13 +71,43 @@ inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rend
     const double meanDifference = differenceSum / (pixelCount * 4.0);
     const double changedFraction = changedPixels / pixelCount;
     if (meanDifference > tolerance.meanChannelDifference || changedFraction > tolerance.changedPixelFraction)
-        return ::testing::AssertionFailure() << name << " drifted from its reference: mean channel difference "
+        return ::testing::AssertionFailure() << name << " drifted from what was expected: mean channel difference "
                                              << meanDifference << " (allowed " << tolerance.meanChannelDifference
                                              << "), changed pixels " << changedFraction * 100.0 << " % (allowed "
-                                             << tolerance.changedPixelFraction * 100.0 << " %); render at "
-                                             << output.getFullPathName();
+                                             << tolerance.changedPixelFraction * 100.0 << " %)";
 
     return ::testing::AssertionSuccess();
+}
+
+/** Compares a render with tests/references/<name>.png. With CINDRAL_UPDATE_REFERENCES=1 in the
+    environment the render replaces the reference instead (review the new file before committing
+    it). The render is always written to the build's renders folder. */
+inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rendered,
+                                                         const juce::String& name,
+                                                         ImageTolerance tolerance = {})
+{
+    const auto fileName = name + ".png";
+    const auto output = renderOutputFolder().getChildFile (fileName);
+    if (! writePng (rendered, output))
+        return ::testing::AssertionFailure() << "could not write " << output.getFullPathName();
+
+    const auto reference = referenceImageFolder().getChildFile (fileName);
+    if (const char* update = std::getenv ("CINDRAL_UPDATE_REFERENCES"); update != nullptr && juce::String (update) == "1")
+    {
+        if (! writePng (rendered, reference))
+            return ::testing::AssertionFailure() << "could not write " << reference.getFullPathName();
+        return ::testing::AssertionSuccess() << "reference updated";
+    }
+
+    const auto expected = juce::ImageFileFormat::loadFrom (reference);
+    if (! expected.isValid())
+        return ::testing::AssertionFailure() << "no reference image " << reference.getFullPathName()
+                                             << " (run with CINDRAL_UPDATE_REFERENCES=1 to create it)";
+
+    auto result = looksLike (rendered, expected, name, tolerance);
+    if (! result)
+        result << "; render at " << output.getFullPathName();
+    return result;
 }
 
 } // namespace cindral::test
