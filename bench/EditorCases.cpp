@@ -44,6 +44,13 @@ namespace
         std::unique_ptr<CindralEditor> editor;
         std::optional<test::SoftwarePeer> peer;
 
+        if (! firstInSession)
+        {
+            editor = openAt (processor, scale);
+            peer.emplace (*editor);
+            peer->paintPending();
+        }
+
         for (auto _ : state)
         {
             state.PauseTiming();

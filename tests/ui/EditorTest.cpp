@@ -1,4 +1,6 @@
+#include "support/EditorPlayback.h"
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "ui/UiTestSupport.h"
 #include "ui/editor/CindralEditor.h"
 #include "ui/editor/EditorEnvironment.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -465,6 +468,50 @@ juce::Image renderEditor (CindralEditor& editor, float scale)
     editor.setSize (juce::roundToInt (1200.0f * scale), (int) std::floor ((editor.isSimpleMode() ? 460.0f : 748.0f) * scale));
     ui::test::settle (editor.getAnimations());
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (EditorTest, RepaintsOnlyWhatMovesAndNothingInSilenceOnceACoolOvenHasSettled)
+{
+    using Signal = test::EditorPlayback::Signal;
+    auto editor = openEditor();
+    test::SoftwarePeer peer (*editor);
+    auto& hero = editor->getRoosterHero();
+    const auto heroArea = editor->getLocalArea (&hero, hero.getLocalBounds());
+    const auto windowPixels = (juce::int64) editor->getWidth() * editor->getHeight();
+
+    struct Second
+    {
+        juce::RectangleList<int> repainted;
+        juce::int64 largestTick = 0;
+    };
+    const auto playOneSecond = [&] (Signal signal)
+    {
+        test::EditorPlayback playback (processor, signal);
+        Second second;
+        for (int tick = 0; tick < test::EditorPlayback::kFramesPerSecond; ++tick)
+        {
+            playback.playOneFrame();
+            editor->getAnimations().tick (1.0 / test::EditorPlayback::kFramesPerSecond);
+            second.repainted.add (peer.getPendingArea());
+            second.largestTick = std::max (second.largestTick, peer.paintPending());
+        }
+        return second;
+    };
+
+    playOneSecond (Signal::GlidingTones);
+    const auto playing = playOneSecond (Signal::GlidingTones);
+    EXPECT_GT (playing.largestTick, 0);
+    EXPECT_LT (playing.largestTick, windowPixels / 4);
+
+    // A warm oven keeps turning in silence; nothing else moves.
+    playOneSecond (Signal::Silence);
+    const auto silence = playOneSecond (Signal::Silence);
+    EXPECT_FALSE (silence.repainted.isEmpty());
+    EXPECT_TRUE (heroArea.contains (silence.repainted.getBounds())) << silence.repainted.getBounds().toString();
+
+    parameter (param::zovaz).setValueNotifyingHost (0.0f);
+    playOneSecond (Signal::Silence);
+    EXPECT_TRUE (playOneSecond (Signal::Silence).repainted.isEmpty());
 }
 
 TEST_F (EditorTest, LooksAsDesignedAtEveryScaleAndInTheSimpleLayout)
