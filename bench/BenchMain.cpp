@@ -1,6 +1,7 @@
 // The timed suite: every engine case, instantiation and prepareToPlay, then a summary of
 // ns per frame, % of one core and the budget ratios, all taken from this one run.
 
+#include "EditorCases.h"
 #include "EngineCases.h"
 #include "PanelCases.h"
 #include "HeroCases.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -30,6 +32,8 @@ namespace
     constexpr double kEverythingCorePercentTarget = 3.0;
     constexpr double kSilenceOverDefaultTarget = 1.05;
     constexpr double kInstantiationMillisecondsTarget = 30.0;
+    constexpr double kEditorOpenMillisecondsTarget = 150.0;
+    constexpr double kEditorPlayingCorePercentTarget = 3.0;
 
     const char* const kFramesPerIteration = "frames";
 
@@ -94,6 +98,7 @@ namespace
         benchmark::RegisterBenchmark ("prepareToPlay", prepareToPlay)->Unit (benchmark::kMillisecond)->UseRealTime();
         registerPanelBenchmarks();
         registerHeroBenchmarks();
+        registerEditorBenchmarks();
     }
 
     /** The console report, followed by the budget: each case's best repetition (shared
@@ -122,15 +127,19 @@ namespace
 
                 const auto name = run.run_name.function_name;
                 const auto frames = run.counters.find (kFramesPerIteration);
-                const auto isEngineCase = frames != run.counters.end();
+                const auto ticks = run.counters.find (kTicksPerSecondCounter);
+                const auto cpuSeconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
 
-                // Engine cases report CPU ns per frame; instantiation and prepare wall-clock ms.
-                const auto figure = isEngineCase
-                                        ? run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier (run.time_unit)
-                                              * 1.0e9 / frames->second.value
-                                        : run.GetAdjustedRealTime();
+                // Engine cases report CPU ns per frame, editor frames CPU time per second of
+                // wall time as % of one core, everything else wall-clock time.
+                const auto figure = frames != run.counters.end() ? cpuSeconds * 1.0e9 / frames->second.value
+                                    : ticks != run.counters.end() ? 100.0 * cpuSeconds * ticks->second.value
+                                                                   : run.GetAdjustedRealTime();
                 const auto known = best.find (name);
                 best[name] = known == best.end() ? figure : std::min (known->second, figure);
+
+                if (const auto pixels = run.counters.find (kRepaintedPixelsCounter); pixels != run.counters.end())
+                    repaintedPixels[name] = { pixels->second.value, run.counters.at (kRepaintedShareCounter).value };
             }
         }
 
@@ -154,9 +163,38 @@ namespace
                 printFigure ("instantiate (ms)", *milliseconds, kInstantiationMillisecondsTarget, false);
             if (const auto milliseconds = figure ("prepareToPlay"))
                 std::printf ("%-34s %8.2f\n", "prepareToPlay at 48 kHz (ms)", *milliseconds);
+
+            printEditorBudget();
         }
 
     private:
+        void printEditorBudget() const
+        {
+            std::printf ("\nEditor, software-rendered at the window's pixel size (best repetition)\n");
+            std::printf ("%-34s %8s %12s\n", "figure", "measured", "target");
+            for (const auto* scale : { "1.4", "2.0" })
+            {
+                const std::string at (scale);
+                if (const auto milliseconds = figure ("editorOpen/" + at + "/first"))
+                    printFigure (("open at " + at + ", first (ms)").c_str(), *milliseconds, kEditorOpenMillisecondsTarget, true);
+                if (const auto milliseconds = figure ("editorOpen/" + at + "/again"))
+                    printFigure (("open at " + at + ", again (ms)").c_str(), *milliseconds, kEditorOpenMillisecondsTarget, true);
+                if (const auto percent = figure ("editorFrame/" + at + "/playing"))
+                {
+                    if (at == "1.4")
+                        printFigure (("playing at " + at + " (% of one core)").c_str(), *percent, kEditorPlayingCorePercentTarget, true);
+                    else
+                        std::printf ("%-34s %8.3f\n", ("playing at " + at + " (% of one core)").c_str(), *percent);
+                }
+                if (const auto percent = figure ("editorFrame/" + at + "/silence"))
+                    std::printf ("%-34s %8.3f\n", ("silence at " + at + " (% of one core)").c_str(), *percent);
+            }
+
+            std::printf ("\n%-34s %12s %10s\n", "repainted per tick", "pixels", "% window");
+            for (const auto& [name, repaint] : repaintedPixels)
+                std::printf ("%-34s %12.0f %10.2f\n", name.c_str(), repaint.first, repaint.second);
+        }
+
         std::optional<double> figure (const std::string& name) const
         {
             const auto found = best.find (name);
@@ -179,6 +217,7 @@ namespace
         }
 
         std::map<std::string, double> best;
+        std::map<std::string, std::pair<double, double>> repaintedPixels; // pixels per tick, % of the window
         double firstInstanceMilliseconds;
     };
 }

@@ -3,13 +3,13 @@
 #include "EngineCases.h"
 
 #include "plugin/CindralProcessor.h"
+#include "support/TestSignals.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/panels/SpectrumPanel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
 namespace cindral::bench
@@ -20,25 +20,6 @@ namespace
     constexpr double kFrameSeconds = 1.0 / 30.0;
     constexpr float kEditorScale = 1.4f;
     constexpr int kSamplesPerFrame = (int) (kSampleRate * kFrameSeconds);
-
-    /** A tone gliding up and down under a weaker one, so bands, peaks and labels move every frame. */
-    class GlidingTones
-    {
-    public:
-        void fill (std::vector<float>& samples) noexcept
-        {
-            for (auto& sample : samples)
-            {
-                const auto glideHz = 300.0 + 200.0 * std::sin (juce::MathConstants<double>::twoPi * 0.5 * time);
-                glidePhase += juce::MathConstants<double>::twoPi * glideHz / kSampleRate;
-                sample = (float) (0.4 * std::sin (glidePhase) + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 1375.0 * time));
-                time += 1.0 / kSampleRate;
-            }
-        }
-
-    private:
-        double time = 0.0, glidePhase = 0.0;
-    };
 
     void spectrumPanelFrame (benchmark::State& state)
     {
@@ -51,14 +32,14 @@ namespace
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * kEditorScale),
                            juce::roundToInt ((float) panel.getHeight() * kEditorScale), true);
-        GlidingTones tones;
+        test::GlidingTones tones (kSampleRate);
         std::vector<float> samples ((size_t) kSamplesPerFrame);
         const float* channels[] { samples.data() };
 
         for (auto _ : state)
         {
             state.PauseTiming();
-            tones.fill (samples);
+            tones.fill (samples.data(), kSamplesPerFrame);
             processor.getInputAnalyser().push (channels, 1, kSamplesPerFrame);
             processor.getOutputAnalyser().push (channels, 1, kSamplesPerFrame);
             state.ResumeTiming();

@@ -567,7 +567,7 @@ TEST_F (HostedVst3, ItsEditorOnScreenLooksAsDesignedAndFollowsTheSession)
     drive->setValueNotifyingHost (0.9f);
     runMessageLoop (1000);
     const auto hotter = screenshotOf (*host.editor);
-    EXPECT_FALSE (cindral::test::compareWithExpectedImage (hotter, opened, renderName + "-hot", {}, {}))
+    EXPECT_FALSE (cindral::test::looksLike (hotter, opened, renderName + "-hot"))
         << "the window did not follow a change of ZOVAZ";
 }
 

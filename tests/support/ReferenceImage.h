@@ -37,11 +37,9 @@ inline bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
-/** Compares a render with an expected image: the sizes must agree and the difference stay within
-    the tolerance. `output` is where the render was written, named in the failure. */
-inline ::testing::AssertionResult compareWithExpectedImage (const juce::Image& rendered, const juce::Image& expected,
-                                                            const juce::String& name, const juce::File& output,
-                                                            ImageTolerance tolerance)
+/** Whether two renders look alike within the tolerance the reference images allow. */
+inline ::testing::AssertionResult looksLike (const juce::Image& rendered, const juce::Image& expected,
+                                             const juce::String& name, ImageTolerance tolerance = {})
 {
     if (expected.getBounds() != rendered.getBounds())
         return ::testing::AssertionFailure() << name << ": size " << rendered.getWidth() << "x" << rendered.getHeight()
@@ -73,14 +71,12 @@ inline ::testing::AssertionResult compareWithExpectedImage (const juce::Image& r
     const double meanDifference = differenceSum / (pixelCount * 4.0);
     const double changedFraction = changedPixels / pixelCount;
     if (meanDifference > tolerance.meanChannelDifference || changedFraction > tolerance.changedPixelFraction)
-        return ::testing::AssertionFailure() << name << " drifted from its reference: mean channel difference "
+        return ::testing::AssertionFailure() << name << " drifted from what was expected: mean channel difference "
                                              << meanDifference << " (allowed " << tolerance.meanChannelDifference
                                              << "), changed pixels " << changedFraction * 100.0 << " % (allowed "
-                                             << tolerance.changedPixelFraction * 100.0 << " %); render at "
-                                             << output.getFullPathName();
+                                             << tolerance.changedPixelFraction * 100.0 << " %)";
 
-    return ::testing::AssertionSuccess() << name << ": mean channel difference " << meanDifference
-                                         << ", changed pixels " << changedFraction * 100.0 << " %";
+    return ::testing::AssertionSuccess();
 }
 
 /** Compares a render with tests/references/<name>.png. With CINDRAL_UPDATE_REFERENCES=1 in the
@@ -108,7 +104,10 @@ inline ::testing::AssertionResult matchesReferenceImage (const juce::Image& rend
         return ::testing::AssertionFailure() << "no reference image " << reference.getFullPathName()
                                              << " (run with CINDRAL_UPDATE_REFERENCES=1 to create it)";
 
-    return compareWithExpectedImage (rendered, expected, name, output, tolerance);
+    auto result = looksLike (rendered, expected, name, tolerance);
+    if (! result)
+        result << "; render at " << output.getFullPathName();
+    return result;
 }
 
 /** Writes a render that another test's reference stands for (a screenshot of the same editor, say)
@@ -125,7 +124,10 @@ inline ::testing::AssertionResult resemblesReferenceImage (const juce::Image& re
     if (! expected.isValid())
         return ::testing::AssertionFailure() << "no reference image " << referenceName;
 
-    return compareWithExpectedImage (rendered, expected, renderName, output, tolerance);
+    auto result = looksLike (rendered, expected, renderName, tolerance);
+    if (! result)
+        result << "; render at " << output.getFullPathName();
+    return result;
 }
 
 } // namespace cindral::test

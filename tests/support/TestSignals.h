@@ -36,6 +36,28 @@ inline double rms (const float* samples, int numSamples)
     return std::sqrt (sum / juce::jmax (1, numSamples));
 }
 
+/** A tone gliding between 100 and 500 Hz twice a second under a weaker fixed one, so spectrum
+    bands, peaks and labels move on every editor frame. */
+class GlidingTones
+{
+public:
+    explicit GlidingTones (double sampleRateToUse) : sampleRate (sampleRateToUse) {}
+
+    void fill (float* samples, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto glideHz = 300.0 + 200.0 * std::sin (juce::MathConstants<double>::twoPi * 0.5 * time);
+            glidePhase += juce::MathConstants<double>::twoPi * glideHz / sampleRate;
+            samples[i] = (float) (0.4 * std::sin (glidePhase) + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 1375.0 * time));
+            time += 1.0 / sampleRate;
+        }
+    }
+
+private:
+    double sampleRate, time = 0.0, glidePhase = 0.0;
+};
+
 /** Magnitude of one frequency's component (Goertzel), as the amplitude of a sine. */
 inline double toneAmplitude (const float* samples, int numSamples, double freqHz, double sampleRate)
 {

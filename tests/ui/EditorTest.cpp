@@ -1,4 +1,6 @@
+#include "support/EditorPlayback.h"
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "ui/UiTestSupport.h"
 #include "ui/editor/CindralEditor.h"
 #include "ui/editor/EditorEnvironment.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -495,6 +498,70 @@ juce::Image renderEditor (CindralEditor& editor, float scale)
     editor.setSize (juce::roundToInt (1200.0f * scale), (int) std::floor ((editor.isSimpleMode() ? 460.0f : 748.0f) * scale));
     ui::test::settle (editor.getAnimations());
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+}
+
+TEST_F (EditorTest, RepaintsOnlyWhatMovesAndInSilenceOnlyTheOvenThePlayheadAndFallingMeters)
+{
+    using Signal = test::EditorPlayback::Signal;
+    auto editor = openEditor();
+    test::SoftwarePeer peer (*editor);
+    auto& hero = editor->getRoosterHero();
+    const auto heroArea = editor->getLocalArea (&hero, hero.getLocalBounds());
+    const auto windowPixels = (juce::int64) editor->getWidth() * editor->getHeight();
+
+    struct Second
+    {
+        juce::RectangleList<int> repainted;
+        juce::int64 largestTick = 0;
+    };
+    const auto playOneSecond = [&] (Signal signal)
+    {
+        test::EditorPlayback playback (processor, signal);
+        Second second;
+        for (int tick = 0; tick < test::EditorPlayback::kFramesPerSecond; ++tick)
+        {
+            playback.playOneFrame();
+            editor->getAnimations().tick (1.0 / test::EditorPlayback::kFramesPerSecond);
+            second.repainted.add (peer.getPendingArea());
+            second.largestTick = std::max (second.largestTick, peer.paintPending());
+        }
+        return second;
+    };
+
+    playOneSecond (Signal::GlidingTones);
+    const auto playing = playOneSecond (Signal::GlidingTones);
+    EXPECT_GT (playing.largestTick, 0);
+    EXPECT_LT (playing.largestTick, windowPixels / 4);
+
+    // In silence a warm oven keeps turning, the LFO's playhead runs on and the meters fall back;
+    // nothing else moves.
+    const auto areaOf = [&editor] (juce::Component& panel, juce::Rectangle<int> local)
+    {
+        return editor->getLocalArea (&panel, local).expanded (1);
+    };
+    auto& lfo = editor->getLfoPanel();
+    const auto lfoPreview = areaOf (lfo, lfo.getRepaintArea());
+    const juce::Rectangle<int> stillMoving[] { heroArea, lfoPreview,
+                                               areaOf (editor->getStereoPanel(), editor->getStereoPanel().getRepaintArea()),
+                                               areaOf (editor->getFooterBar(), editor->getFooterBar().getRepaintArea()) };
+    const auto onlyWithin = [] (const juce::RectangleList<int>& repainted, std::initializer_list<juce::Rectangle<int>> allowed)
+    {
+        for (auto area : repainted)
+            if (std::none_of (allowed.begin(), allowed.end(), [area] (auto a) { return a.contains (area); }))
+                return ::testing::AssertionFailure() << area.toString() << " repainted";
+        return ::testing::AssertionSuccess();
+    };
+
+    playOneSecond (Signal::Silence);
+    const auto silence = playOneSecond (Signal::Silence);
+    EXPECT_FALSE (silence.repainted.isEmpty());
+    EXPECT_TRUE (onlyWithin (silence.repainted, { stillMoving[0], stillMoving[1], stillMoving[2], stillMoving[3] }));
+
+    // Once the oven is cold and the meters have come to rest, only the playhead is left.
+    parameter (param::zovaz).setValueNotifyingHost (0.0f);
+    playOneSecond (Signal::Silence);
+    playOneSecond (Signal::Silence);
+    EXPECT_TRUE (onlyWithin (playOneSecond (Signal::Silence).repainted, { lfoPreview }));
 }
 
 TEST_F (EditorTest, LooksAsDesignedAtEveryScaleAndInTheSimpleLayout)

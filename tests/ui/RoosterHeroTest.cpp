@@ -159,6 +159,60 @@ TEST_F (RoosterHeroTest, LooksAsDesignedCoolHalfwayAndRoasting)
     EXPECT_TRUE (cindral::test::matchesReferenceImage (render (1.0f), "rooster-hero-hot-1x"));
 }
 
+TEST_F (RoosterHeroTest, SettledPanelPaintsFromItsLayersWhatItPaintedDirectly)
+{
+    // At 1.4 the panel's place in the editor lands between device pixels.
+    juce::Component window;
+    window.setBounds (0, 0, 700, 440);
+    window.addAndMakeVisible (hero);
+    hero.setBounds (400, 156, 260, 260);
+
+    const auto paintWindow = [&] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (700.0f * scale), juce::roundToInt (440.0f * scale), true);
+        juce::Graphics g (image);
+        g.fillAll (tokens().colours.canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        window.paintEntireComponent (g, false);
+        return image;
+    };
+
+    const struct { float percent; float scale; } cases[] { { 0.0f, 1.0f }, { 50.0f, 2.0f }, { 100.0f, 1.4f }, { 70.0f, 1.5f } };
+    for (const auto& c : cases)
+    {
+        showZovaz (c.percent);
+        const auto direct = paintWindow (c.scale); // the heat has just moved: painted directly
+        const auto layered = paintWindow (c.scale);
+        EXPECT_TRUE (cindral::test::looksLike (layered, direct, juce::String (c.percent) + " % at " + juce::String (c.scale)));
+    }
+}
+
+TEST_F (RoosterHeroTest, BezelIsRoundAndWholeInsideThePanel)
+{
+    juce::Image image (juce::Image::ARGB, 260, 260, true);
+    {
+        juce::Graphics g (image);
+        hero.paintEntireComponent (g, false);
+    }
+
+    // The bezel's ring just inside its rim, at the top and at both sides...
+    for (const auto degrees : { 0.0f, 90.0f, 270.0f })
+    {
+        const auto angle = juce::degreesToRadians (degrees);
+        const auto x = juce::roundToInt (kCentre.x + 115.0f * std::sin (angle));
+        const auto y = juce::roundToInt (kCentre.y - 115.0f * std::cos (angle));
+        EXPECT_GT (image.getPixelAt (x, y).getAlpha(), 200) << degrees;
+    }
+
+    // ...and nothing cut off at the panel's edges above the value text.
+    for (int i = 0; i < 240; ++i)
+    {
+        EXPECT_EQ ((int) image.getPixelAt (i, 0).getAlpha(), 0) << "top " << i;
+        EXPECT_EQ ((int) image.getPixelAt (0, i).getAlpha(), 0) << "left " << i;
+        EXPECT_EQ ((int) image.getPixelAt (259, i).getAlpha(), 0) << "right " << i;
+    }
+}
+
 /** Not a check: five heats at 1x above the same at 2x, for a person to look at. */
 TEST_F (RoosterHeroTest, WritesAContactStrip)
 {

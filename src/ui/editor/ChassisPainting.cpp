@@ -100,4 +100,26 @@ void drawKnobCaption (juce::Graphics& g, const KnobCaption& caption)
     g.fillRect (juce::Rectangle<float> (rightRuleStart, y, length, 1.0f));
 }
 
+void CachedBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> window, const juce::String& key,
+                           const std::function<void (juce::Graphics&)>& paintBackdrop)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto fullKey = key + "@" + juce::String (scale) + "/" + window.toString();
+
+    if (fullKey != paintedKey || ! image.isValid())
+    {
+        const auto pixels = (window.toFloat() * scale).getSmallestIntegerContainer();
+        image = juce::Image (juce::Image::RGB, juce::jmax (pixels.getWidth(), 1), juce::jmax (pixels.getHeight(), 1), false);
+        juce::Graphics backdrop (image);
+        backdrop.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (backdrop);
+        paintedKey = fullKey;
+    }
+
+    // The window starts on a whole device pixel, so the copy is pixel for pixel.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+}
+
 } // namespace cindral::ui

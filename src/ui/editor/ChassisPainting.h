@@ -2,6 +2,8 @@
 
 #include "ui/design/DesignTokens.h"
 
+#include <functional>
+
 namespace cindral::ui
 {
 
@@ -32,5 +34,22 @@ void drawKnobCaption (juce::Graphics& g, const KnobCaption& caption);
 
 /** The range texts alone, for a knob without a caption. */
 void drawRangeTexts (juce::Graphics& g, const KnobCaption& caption);
+
+/** What the window shows behind everything that changes: kept as one opaque image of the
+    window's device pixels and copied into each repainted rectangle. Painted afresh, the scaled
+    tiled grain and the window-wide gradients cost a software renderer more than the
+    animation it sits under. */
+class CachedBackdrop
+{
+public:
+    /** Copies the backdrop into `g`, painting it first with `paintBackdrop` when the window's
+        size, its device scale or `key` changed since the last time. */
+    void draw (juce::Graphics& g, juce::Rectangle<int> window, const juce::String& key,
+               const std::function<void (juce::Graphics&)>& paintBackdrop);
+
+private:
+    juce::Image image;
+    juce::String paintedKey;
+};
 
 } // namespace cindral::ui

@@ -427,6 +427,26 @@ void CindralEditor::mouseUp (const juce::MouseEvent& e)
 
 void CindralEditor::paint (juce::Graphics& g)
 {
+    backdrop.draw (g, getLocalBounds(), juce::String (editorScale) + (simpleMode ? " simple" : " full"),
+                   [this] (juce::Graphics& backdropGraphics) { paintBackdrop (backdropGraphics); });
+
+    g.addTransform (canvasTransform());
+    paintCaptionsAndReadouts (g);
+    paintVersionLine (g);
+
+    const auto& theme = tokens();
+    juce::ColourGradient underline (theme.colours.ember500.withMultipliedAlpha (0.38f), 0.0f, 0.0f,
+                                    theme.colours.ember500.withMultipliedAlpha (0.04f), (float) layout::kCanvasWidth, 0.0f, false);
+    underline.addColour (0.65, theme.colours.ember500.withMultipliedAlpha (0.18f));
+    g.setGradientFill (underline);
+    g.fillRect (juce::Rectangle<float> (0.0f, kLineUnderTopBar, (float) layout::kCanvasWidth, 1.0f));
+
+    paintFrame (g);
+    paintKnobCaptions (g);
+}
+
+void CindralEditor::paintBackdrop (juce::Graphics& g) const
+{
     const auto& theme = tokens();
     const auto window = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient (theme.colours.canvasRaised, window.getWidth() * theme.lightX,
@@ -446,17 +466,6 @@ void CindralEditor::paint (juce::Graphics& g)
 
     drawModulePlate (g, { 4.0f, 4.0f, 1192.0f, 52.0f }, kTopPlateCorner);
     paintPlates (g);
-    paintCaptionsAndReadouts (g);
-    paintVersionLine (g);
-
-    juce::ColourGradient underline (theme.colours.ember500.withMultipliedAlpha (0.38f), 0.0f, 0.0f,
-                                    theme.colours.ember500.withMultipliedAlpha (0.04f), (float) layout::kCanvasWidth, 0.0f, false);
-    underline.addColour (0.65, theme.colours.ember500.withMultipliedAlpha (0.18f));
-    g.setGradientFill (underline);
-    g.fillRect (juce::Rectangle<float> (0.0f, kLineUnderTopBar, (float) layout::kCanvasWidth, 1.0f));
-
-    paintFrame (g);
-    paintKnobCaptions (g);
 }
 
 void CindralEditor::paintPlates (juce::Graphics& g) const

@@ -6,6 +6,7 @@
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
+#include "ui/editor/ChassisPainting.h"
 #include "ui/panels/FooterBar.h"
 #include "ui/panels/LfoPanel.h"
 #include "ui/panels/RoosterHero.h"
@@ -74,6 +75,7 @@ private:
     /** Canvas to window: the scale, centred when the window's aspect differs from the canvas. */
     juce::AffineTransform canvasTransform() const;
 
+    void paintBackdrop (juce::Graphics& g) const;
     void paintPlates (juce::Graphics& g) const;
     void paintCaptionsAndReadouts (juce::Graphics& g) const;
     void paintVersionLine (juce::Graphics& g) const;
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float editorScale = 1.4f;
     bool simpleMode = false;
+    ui::CachedBackdrop backdrop;
 
     std::unique_ptr<ui::TopNav> topNav;
     std::unique_ptr<ui::SpectrumPanel> spectrumPanel;

@@ -28,6 +28,9 @@ namespace
 
     constexpr float kFullScaleDb = 24.0f;
     constexpr double kShortestTimeConstant = 0.0001;
+    // Far below one lamp's brightness step: a release comes to rest here instead of creeping
+    // on, and repainting, for seconds after the lamps went dark.
+    constexpr float kSettledLevel = 0.001f;
     constexpr float kLampGap = 2.0f;
     constexpr float kPeakLampSpan = 0.1f;
 
@@ -100,6 +103,8 @@ bool FooterBar::animate (double elapsedSeconds)
     const auto timeConstant = std::max (target > grLevel ? motion.meterAttack : motion.meterRelease, kShortestTimeConstant);
     const auto previousLevel = grLevel;
     grLevel = target + (grLevel - target) * (float) std::exp (-elapsedSeconds / timeConstant);
+    if (std::abs (grLevel - target) < kSettledLevel)
+        grLevel = target;
 
     if (grPeak <= grLevel)
     {
@@ -116,7 +121,7 @@ bool FooterBar::animate (double elapsedSeconds)
     }
 
     followAutoGain();
-    return std::abs (grLevel - previousLevel) > std::numeric_limits<float>::epsilon();
+    return grLevel != previousLevel;
 }
 
 void FooterBar::followAutoGain()

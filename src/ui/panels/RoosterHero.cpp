@@ -18,9 +18,14 @@ namespace
     constexpr float kUnit = 0.43125f;
     constexpr float kValueStripHeight = 18.0f;
     constexpr float kSpriteSize = 188.0f;
-    constexpr float kBezelSize = 276.0f;
+    constexpr float kBackPlateDiameter = 228.0f;
+    constexpr float kGlowSize = 220.0f;
+    // The bezel artwork's own cell: its ring then meets the painted rings and the gauge, and the
+    // whole bezel stays inside the panel.
+    constexpr float kBezelSize = 240.0f;
     constexpr float kChamberDiameter = 215.625f;
     constexpr float kSpitRise = 34.5f;
+    constexpr float kWheelDiameter = 184.0f * kUnit;
 
     constexpr float kGaugeSweepDegrees = 132.0f;
     constexpr float kGaugeRadius = 93.0f;
@@ -371,25 +376,26 @@ juce::Point<float> RoosterHero::ovenCentre() const noexcept
 void RoosterHero::paint (juce::Graphics& g)
 {
     const auto look = HeroLook::forHeat (heat.current, sprite.getFrameCount());
+    const auto fromLayers = refreshLayers (look, deviceFrameFor (g));
+    const auto layer = [&] (Layer which, float opacity)
+    {
+        if (fromLayers)
+            drawLayer (g, which, opacity);
+        else
+            paintLayer (g, which, look, opacity);
+    };
 
-    paintBackPlate (g, look);
-    paintChamber (g, look);
-    paintGlow (g, look);
-    paintElementsAndFire (g, look);
-
-    const auto centre = ovenCentre();
-    const juce::Point<float> smallBracket (centre.x - 192.0f * kUnit, centre.y + 18.0f * kUnit);
-    const juce::Point<float> largeBracket (centre.x + 196.0f * kUnit, centre.y + 18.0f * kUnit);
-    paintBracket (g, look, smallBracket, false);
-    paintBracket (g, look, largeBracket, true);
-
+    layer (Layer::back, 1.0f);
+    paintVanes (g, look);
+    layer (Layer::wheel, 1.0f);
+    layer (Layer::glow, glowFlicker (look));
+    paintHeatingElements (g, look);
+    layer (Layer::fittings, 1.0f);
     paintTray (g, look);
-    paintBird (g, look);
-    paintHandle (g, look, smallBracket);
-    paintHandle (g, look, largeBracket);
+    layer (Layer::bird, 1.0f);
+    paintHandlePointers (g);
     paintSmokeAndSteam (g, look);
-    paintGlass (g, look);
-    paintBezelAndGauge (g, look);
+    layer (Layer::glass, 1.0f);
 
     const auto stripHeight = (float) juce::jmin (getHeight(), 16);
     g.setColour (tokens().colours.ember400);
@@ -397,11 +403,121 @@ void RoosterHero::paint (juce::Graphics& g)
                TypeStyle::Value, juce::Justification::centred);
 }
 
+//==============================================================================
+RoosterHero::DeviceFrame RoosterHero::deviceFrameFor (juce::Graphics& g) const
+{
+    // Where the panel's origin lands in the window, through every transform above it; the
+    // window's own pixels start on a whole device pixel.
+    auto* window = getTopLevelComponent();
+    const auto origin = window->getLocalPoint (this, juce::Point<float>());
+    const auto unit = window->getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)) - origin;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto device = origin * (scale / juce::jmax (unit.getDistanceFromOrigin(), 1.0e-6f));
+    return { scale, { device.x - std::floor (device.x), device.y - std::floor (device.y) }, getLocalBounds() };
+}
+
+bool RoosterHero::refreshLayers (const HeroLook& look, const DeviceFrame& frame)
+{
+    const auto heatMoved = look.heat != lastPaintedHeat;
+    lastPaintedHeat = look.heat;
+
+    if (layers.heat == look.heat && layers.frame == frame)
+        return true;
+
+    // While the heat moves, layers would be rendered for one paint only: painting directly is cheaper.
+    if (heatMoved)
+        return false;
+
+    layers.heat = look.heat;
+    layers.frame = frame;
+    for (size_t i = 0; i < layers.images.size(); ++i)
+    {
+        const auto which = (Layer) i;
+        const auto area = (layerArea (which) * frame.scale + frame.offset).getSmallestIntegerContainer();
+        auto& cached = layers.images[i];
+        cached.origin = area.getPosition();
+        cached.image = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), 1), juce::jmax (area.getHeight(), 1), true);
+
+        juce::Graphics lg (cached.image);
+        lg.addTransform (juce::AffineTransform::scale (frame.scale).translated (frame.offset - area.getPosition().toFloat()));
+        paintLayer (lg, which, look, 1.0f);
+    }
+    return true;
+}
+
+void RoosterHero::drawLayer (juce::Graphics& g, Layer which, float opacity) const
+{
+    const auto& cached = layers.images[(size_t) which];
+    const auto shift = cached.origin.toFloat() - layers.frame.offset;
+
+    // Pixel for pixel: the layer was rendered at the fraction of a device pixel the panel sits on.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (clamp01 (opacity));
+    g.drawImageTransformed (cached.image, juce::AffineTransform::translation (shift).scaled (1.0f / layers.frame.scale));
+}
+
+juce::Rectangle<float> RoosterHero::layerArea (Layer which) const
+{
+    // Each a square around the oven's centre that holds everything the layer draws.
+    constexpr float kMargin = 4.0f;
+    const auto centre = ovenCentre();
+    switch (which)
+    {
+        case Layer::back:     return disc (centre, kBackPlateDiameter + kMargin);
+        case Layer::glow:     return disc (centre, kGlowSize);
+        case Layer::bird:     return disc (centre, kSpriteSize + kMargin);
+        case Layer::glass:    return disc (centre, kBezelSize + kMargin);
+        case Layer::wheel:
+        case Layer::fittings: break;
+    }
+    return disc (centre, kChamberDiameter + kMargin);
+}
+
+void RoosterHero::paintLayer (juce::Graphics& g, Layer which, const HeroLook& look, float opacity) const
+{
+    switch (which)
+    {
+        case Layer::back:
+            paintBackPlate (g, look);
+            paintChamber (g, look);
+            break;
+        case Layer::wheel:
+            paintWheelFront (g, look);
+            break;
+        case Layer::glow:
+            paintGlow (g, look, opacity);
+            break;
+        case Layer::fittings:
+            paintFireRing (g, look);
+            paintBrackets (g, look);
+            break;
+        case Layer::bird:
+            paintBird (g, look);
+            paintHandles (g);
+            break;
+        case Layer::glass:
+            paintGlass (g, look);
+            paintBezelAndGauge (g, look);
+            break;
+    }
+}
+
+juce::Point<float> RoosterHero::smallBracketCentre() const noexcept
+{
+    return ovenCentre().translated (-192.0f * kUnit, 18.0f * kUnit);
+}
+
+juce::Point<float> RoosterHero::largeBracketCentre() const noexcept
+{
+    return ovenCentre().translated (196.0f * kUnit, 18.0f * kUnit);
+}
+
 void RoosterHero::paintBackPlate (juce::Graphics& g, const HeroLook&) const
 {
     const auto& colours = tokens().colours;
     const auto centre = ovenCentre();
-    const auto plate = disc (centre, 228.0f);
+    const auto plate = disc (centre, kBackPlateDiameter);
 
     g.setGradientFill (juce::ColourGradient::vertical (colours.graphite900, centre.y - 120.0f, colours.canvas, centre.y + 120.0f));
     g.fillEllipse (plate);
@@ -414,9 +530,7 @@ void RoosterHero::paintChamber (juce::Graphics& g, const HeroLook& look) const
     const auto& colours = tokens().colours;
     const auto chamber = disc (ovenCentre(), kChamberDiameter);
     const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path clip;
-    clip.addEllipse (chamber);
-    g.reduceClipRegion (clip);
+    clipToChamber (g, 0.0f);
 
     auto walls = juce::ColourGradient::vertical (colours.graphite800.interpolatedWith (colours.danger, look.glow * 0.42f), chamber.getY(),
                                                  colours.graphite900.interpolatedWith (colours.ember500, look.glow * 0.36f), chamber.getBottom());
@@ -436,7 +550,14 @@ void RoosterHero::paintChamber (juce::Graphics& g, const HeroLook& look) const
     }
 
     paintDoor (g, look);
-    paintSpitWheel (g, look);
+    paintWheelFace (g, look);
+}
+
+void RoosterHero::paintWheelFront (juce::Graphics& g, const HeroLook& look) const
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipToChamber (g, 0.0f);
+    paintWheelRings (g, look);
 
     const auto centre = ovenCentre();
     for (const auto side : { -1.0f, 1.0f })
@@ -478,13 +599,15 @@ void RoosterHero::paintDoor (juce::Graphics& g, const HeroLook& look) const
         g.fillEllipse (disc (corner, 4.0f));
 }
 
-void RoosterHero::paintSpitWheel (juce::Graphics& g, const HeroLook& look) const
+juce::Point<float> RoosterHero::spitCentre() const noexcept
+{
+    return ovenCentre().translated (0.0f, -kSpitRise);
+}
+
+void RoosterHero::paintWheelFace (juce::Graphics& g, const HeroLook& look) const
 {
     const auto& colours = tokens().colours;
-    const auto centre = ovenCentre().translated (0.0f, -kSpitRise);
-    const auto diameter = 184.0f * kUnit;
-    const auto u = diameter / 154.0f;
-    const auto wheel = disc (centre, diameter);
+    const auto wheel = disc (spitCentre(), kWheelDiameter);
 
     auto face = diagonal (wheel, colours.graphite700, colours.graphite900);
     face.addColour (0.42, colours.graphite800);
@@ -494,6 +617,15 @@ void RoosterHero::paintSpitWheel (juce::Graphics& g, const HeroLook& look) const
     g.drawEllipse (wheel.reduced (2.0f), 2.0f);
     g.setColour (black (0.72f));
     g.drawEllipse (wheel.reduced (9.0f), 1.0f);
+}
+
+void RoosterHero::paintVanes (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto centre = spitCentre();
+    const auto u = kWheelDiameter / 154.0f;
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipToChamber (g, 0.0f);
 
     juce::Path vanes;
     for (int k = 0; k < 7; ++k)
@@ -512,6 +644,14 @@ void RoosterHero::paintSpitWheel (juce::Graphics& g, const HeroLook& look) const
     g.fillPath (vanes);
     g.setColour (colours.edgeTop.withMultipliedAlpha (0.1f));
     g.strokePath (vanes, juce::PathStrokeType (0.8f));
+}
+
+void RoosterHero::paintWheelRings (juce::Graphics& g, const HeroLook& look) const
+{
+    const auto& colours = tokens().colours;
+    const auto centre = spitCentre();
+    const auto u = kWheelDiameter / 154.0f;
+    const auto wheel = disc (centre, kWheelDiameter);
 
     for (const auto inset : { 13.0f, 31.0f, 49.0f })
     {
@@ -538,35 +678,49 @@ void RoosterHero::paintSpitWheel (juce::Graphics& g, const HeroLook& look) const
     g.drawEllipse (hub.reduced (1.0f), 1.2f);
 }
 
-void RoosterHero::paintGlow (juce::Graphics& g, const HeroLook& look) const
+void RoosterHero::clipToChamber (juce::Graphics& g, float inset) const
 {
-    const auto& colours = tokens().colours;
-    const auto h = look.heat;
-    const auto flicker = std::sin (phaseA * kTwoPi * 3.0f);
-    const auto m = juce::jmax (0.04f, ((flicker * 0.09f + 0.91f) * juce::jmin (juce::jmax (h * 0.9f, 0.0f), 0.92f) - 0.04f)
-                                          * clamp01 (h / 0.1f) + 0.04f);
-    const auto area = disc (ovenCentre(), 220.0f);
-
-    drawGlow (g, 220, colours.danger, area, ((1.0f - look.glow) * 0.1f + 0.14f) * m);
-    drawGlow (g, 220, colours.ember500, area, m * look.glow * 0.34f);
-    drawGlow (g, 220, colours.ember300, area, m * look.hot * 0.14f);
+    juce::Path clip;
+    clip.addEllipse (disc (ovenCentre(), kChamberDiameter).reduced (inset));
+    g.reduceClipRegion (clip);
 }
 
-void RoosterHero::paintElementsAndFire (juce::Graphics& g, const HeroLook& look) const
+float RoosterHero::glowFlicker (const HeroLook& look) const
+{
+    const auto h = look.heat;
+    const auto flicker = std::sin (phaseA * kTwoPi * 3.0f);
+    return juce::jmax (0.04f, ((flicker * 0.09f + 0.91f) * juce::jmin (juce::jmax (h * 0.9f, 0.0f), 0.92f) - 0.04f)
+                                  * clamp01 (h / 0.1f) + 0.04f);
+}
+
+void RoosterHero::paintGlow (juce::Graphics& g, const HeroLook& look, float flicker) const
+{
+    const auto& colours = tokens().colours;
+    const auto area = disc (ovenCentre(), kGlowSize);
+
+    drawGlow (g, (int) kGlowSize, colours.danger, area, ((1.0f - look.glow) * 0.1f + 0.14f) * flicker);
+    drawGlow (g, (int) kGlowSize, colours.ember500, area, flicker * look.glow * 0.34f);
+    drawGlow (g, (int) kGlowSize, colours.ember300, area, flicker * look.hot * 0.14f);
+}
+
+void RoosterHero::paintHeatingElements (juce::Graphics& g, const HeroLook& look) const
 {
     const auto centre = ovenCentre();
     const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path clip;
-    clip.addEllipse (disc (centre, kChamberDiameter).reduced (2.0f));
-    g.reduceClipRegion (clip);
-
+    clipToChamber (g, 2.0f);
     paintHeatingElement (g, look, centre.y - 172.0f * kUnit, 0.02f, 0);
     paintHeatingElement (g, look, centre.y + 190.0f * kUnit, 0.25f, 1);
+}
 
+void RoosterHero::paintFireRing (juce::Graphics& g, const HeroLook& look) const
+{
     if (look.fire <= kInvisible)
         return;
 
-    const auto ring = disc (centre.translated (0.0f, -kSpitRise), 158.0f * kUnit);
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipToChamber (g, 2.0f);
+
+    const auto ring = disc (spitCentre(), 158.0f * kUnit);
     const auto flame = kFireDeep.interpolatedWith (kFireBright, look.glow);
     const struct { juce::Colour colour; float width; } strokes[] {
         { black (0.78f), 12.0f },
@@ -579,6 +733,12 @@ void RoosterHero::paintElementsAndFire (juce::Graphics& g, const HeroLook& look)
         g.setColour (stroke.colour);
         g.drawEllipse (ring, stroke.width);
     }
+}
+
+void RoosterHero::paintBrackets (juce::Graphics& g, const HeroLook& look) const
+{
+    paintBracket (g, look, smallBracketCentre(), false);
+    paintBracket (g, look, largeBracketCentre(), true);
 }
 
 void RoosterHero::paintHeatingElement (juce::Graphics& g, const HeroLook& look, float y, float threshold, int index) const
@@ -729,25 +889,32 @@ void RoosterHero::paintPlaceholder (juce::Graphics& g, const HeroLook& look) con
     drawLabel (g, "SPRITE PENDING", plate, TypeStyle::Micro, juce::Justification::centred);
 }
 
-void RoosterHero::paintHandle (juce::Graphics& g, const HeroLook&, juce::Point<float> centre) const
+void RoosterHero::paintHandles (juce::Graphics& g) const
 {
     const auto& colours = tokens().colours;
-    const auto knob = disc (centre, 20.0f * kUnit);
     const auto metal = colours.steel.withMultipliedSaturation (0.18f);
 
-    g.setColour (black (0.82f));
-    g.fillEllipse (disc (centre.translated (0.0f, 1.0f), 22.0f * kUnit));
+    for (const auto centre : { smallBracketCentre(), largeBracketCentre() })
+    {
+        const auto knob = disc (centre, 20.0f * kUnit);
+        g.setColour (black (0.82f));
+        g.fillEllipse (disc (centre.translated (0.0f, 1.0f), 22.0f * kUnit));
 
-    auto face = diagonal (knob, metal.withMultipliedBrightness (1.55f), metal.withMultipliedBrightness (0.48f));
-    face.addColour (0.48, metal.withMultipliedBrightness (1.02f));
-    g.setGradientFill (face);
-    g.fillEllipse (knob);
-    g.setColour (black (0.78f));
-    g.drawEllipse (knob.reduced (0.5f), 1.0f);
+        auto face = diagonal (knob, metal.withMultipliedBrightness (1.55f), metal.withMultipliedBrightness (0.48f));
+        face.addColour (0.48, metal.withMultipliedBrightness (1.02f));
+        g.setGradientFill (face);
+        g.fillEllipse (knob);
+        g.setColour (black (0.78f));
+        g.drawEllipse (knob.reduced (0.5f), 1.0f);
+    }
+}
 
+void RoosterHero::paintHandlePointers (juce::Graphics& g) const
+{
     const auto angle = phaseA * kTwoPi;
-    g.setColour (colours.ember300.withMultipliedAlpha (0.92f));
-    line (g, polar (centre, 2.5f * kUnit, angle), polar (centre, 7.0f * kUnit, angle), 1.1f);
+    g.setColour (tokens().colours.ember300.withMultipliedAlpha (0.92f));
+    for (const auto centre : { smallBracketCentre(), largeBracketCentre() })
+        line (g, polar (centre, 2.5f * kUnit, angle), polar (centre, 7.0f * kUnit, angle), 1.1f);
 }
 
 void RoosterHero::paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) const
@@ -756,9 +923,7 @@ void RoosterHero::paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) c
     const auto c = ovenCentre();
     const auto chamber = disc (c, kChamberDiameter);
     const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path clip;
-    clip.addEllipse (chamber.reduced (1.0f));
-    g.reduceClipRegion (clip);
+    clipToChamber (g, 1.0f);
 
     if (look.smoke > kInvisible)
     {

@@ -6,6 +6,7 @@
 #include "ui/core/UIContext.h"
 #include "ui/panels/SpriteSheet.h"
 
+#include <array>
 #include <memory>
 
 namespace cindral::ui
@@ -83,18 +84,76 @@ private:
     bool stepPhases (double elapsedSeconds);
     juce::Point<float> ovenCentre() const noexcept;
 
+    /** Parts of the oven that change only with the heat. A settled panel keeps them rendered
+        at device resolution and composites them between the parts that move each step. */
+    enum class Layer
+    {
+        back,
+        wheel,
+        glow,
+        fittings,
+        bird,
+        glass
+    };
+
+    /** The device pixels a paint lands on: the scale, and the fraction of a pixel the panel's
+        origin falls on, so that layers can be rendered once and blitted pixel for pixel. */
+    struct DeviceFrame
+    {
+        float scale = 0.0f;
+        juce::Point<float> offset;
+        juce::Rectangle<int> bounds;
+
+        bool operator== (const DeviceFrame& other) const noexcept
+        {
+            return scale == other.scale && offset == other.offset && bounds == other.bounds;
+        }
+    };
+
+    struct RenderedLayer
+    {
+        juce::Image image;
+        juce::Point<int> origin; // device pixels from the panel's origin
+    };
+
+    struct LayerCache
+    {
+        float heat = -1.0f;
+        DeviceFrame frame;
+        std::array<RenderedLayer, 6> images;
+    };
+
+    DeviceFrame deviceFrameFor (juce::Graphics& g) const;
+    /** Whether the layers are ready for this look; they are rendered once the heat has settled. */
+    bool refreshLayers (const HeroLook& look, const DeviceFrame& frame);
+    void drawLayer (juce::Graphics& g, Layer which, float opacity) const;
+    juce::Rectangle<float> layerArea (Layer which) const;
+    void paintLayer (juce::Graphics& g, Layer which, const HeroLook& look, float opacity) const;
+
+    juce::Point<float> spitCentre() const noexcept;
+    juce::Point<float> smallBracketCentre() const noexcept;
+    juce::Point<float> largeBracketCentre() const noexcept;
+    void clipToChamber (juce::Graphics& g, float inset) const;
+    float glowFlicker (const HeroLook& look) const;
+
     void paintBackPlate (juce::Graphics& g, const HeroLook& look) const;
     void paintChamber (juce::Graphics& g, const HeroLook& look) const;
     void paintDoor (juce::Graphics& g, const HeroLook& look) const;
-    void paintSpitWheel (juce::Graphics& g, const HeroLook& look) const;
-    void paintGlow (juce::Graphics& g, const HeroLook& look) const;
-    void paintElementsAndFire (juce::Graphics& g, const HeroLook& look) const;
+    void paintWheelFace (juce::Graphics& g, const HeroLook& look) const;
+    void paintVanes (juce::Graphics& g, const HeroLook& look) const;
+    void paintWheelFront (juce::Graphics& g, const HeroLook& look) const;
+    void paintWheelRings (juce::Graphics& g, const HeroLook& look) const;
+    void paintGlow (juce::Graphics& g, const HeroLook& look, float flicker) const;
+    void paintHeatingElements (juce::Graphics& g, const HeroLook& look) const;
     void paintHeatingElement (juce::Graphics& g, const HeroLook& look, float y, float threshold, int index) const;
+    void paintFireRing (juce::Graphics& g, const HeroLook& look) const;
+    void paintBrackets (juce::Graphics& g, const HeroLook& look) const;
     void paintBracket (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre, bool large) const;
     void paintTray (juce::Graphics& g, const HeroLook& look) const;
     void paintBird (juce::Graphics& g, const HeroLook& look) const;
     void paintPlaceholder (juce::Graphics& g, const HeroLook& look) const;
-    void paintHandle (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre) const;
+    void paintHandles (juce::Graphics& g) const;
+    void paintHandlePointers (juce::Graphics& g) const;
     void paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) const;
     void paintGlass (juce::Graphics& g, const HeroLook& look) const;
     void paintBezelAndGauge (juce::Graphics& g, const HeroLook& look) const;
@@ -117,6 +176,9 @@ private:
     bool dragging = false;
 
     juce::String valueText;
+
+    float lastPaintedHeat = -1.0f;
+    LayerCache layers;
 
     // Declared last so it is destroyed first: its callback never reaches a half-destroyed panel.
     std::unique_ptr<juce::ParameterAttachment> attachment;
