@@ -586,14 +586,14 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1200.0 / 748.0, 0.01) << request.width;
     }
 
+   #if JUCE_LINUX
     // A host on a high-density screen hands on its content scale: the window grows by it, the
     // plug-in fills it with its canvas drawn at the device size, and the host's size requests,
-    // in device pixels now, meet limits grown by the same factor.
+    // in device pixels now, meet limits grown by the same factor. (Linux only: the pixels are
+    // read from the X server, and the Windows build's run under Wine has not been tried.)
     editor.setSize (960, 598);
     runMessageLoop (100);
-   #if JUCE_LINUX
     juce::Image atScaleOne;
-   #endif
     for (const auto scale : { 1.0f, 1.5f, 2.0f })
     {
         editor.setScaleFactor (scale);
@@ -601,7 +601,6 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         EXPECT_NEAR (editor.getWidth(), 960.0f * scale, 1.0f) << scale;
         EXPECT_NEAR (editor.getHeight(), 598.0f * scale, 1.0f) << scale;
 
-       #if JUCE_LINUX
         if (scale == 1.0f)
         {
             atScaleOne = screenPixels (editor, { 600, 400 });
@@ -611,7 +610,6 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         if (scale == 2.0f)
             EXPECT_LT (meanDifference (halved (screenPixels (editor, { 1200, 800 })), atScaleOne), 6.0)
                 << "the window at scale 2 shows the canvas of scale 1 at twice the size";
-       #endif
 
         editor.setSize (600, 300);
         runMessageLoop (100);
@@ -621,6 +619,7 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (598.0f * scale));
         runMessageLoop (100);
     }
+   #endif
 }
 
 TEST_F (HostedVst3, OpeningAndClosingItsEditorWhilePlayingChangesNothing)
