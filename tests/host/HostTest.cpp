@@ -619,6 +619,10 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (598.0f * scale));
         runMessageLoop (100);
     }
+    // Closed at scale 1: closing this host's window at scale 2 left a message behind that, in
+    // about one run of three, crashed the next test's message loop (not yet traced to its owner).
+    editor.setScaleFactor (1.0f);
+    runMessageLoop (300);
    #endif
 }
 
