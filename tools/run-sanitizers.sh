@@ -2,9 +2,10 @@
 # The instrumented runs, each in its own build folder (CMakePresets.json, clang):
 #   build/tsan  ThreadSanitizer over the whole in-process test suite (message-thread edits during
 #               playback, the host torture, the update worker among them);
-#   build/asan  AddressSanitizer + UndefinedBehaviorSanitizer: the libFuzzer targets for the state
-#               blob, a user preset file and the update feed, each run from its seed corpus in
-#               tests/fuzz/corpus.
+#   build/asan  AddressSanitizer + UndefinedBehaviorSanitizer: the editor's lifetime test (a hundred
+#               openings and closings during playback) with LeakSanitizer on, and the libFuzzer
+#               targets for the state blob, a user preset file and the update feed, each run from
+#               its seed corpus in tests/fuzz/corpus.
 # Usage: tools/run-sanitizers.sh [seconds per fuzzer, default 5]
 # New fuzz inputs go to build/asan/fuzz-corpus, never into the repository; a crashing input is
 # kept in build/asan/fuzz-findings. Undefined behaviour inside JUCE itself is suppressed as listed
@@ -37,7 +38,19 @@ if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then
 fi
 
 cmake --preset asan >/dev/null
-cmake --build build/asan --parallel "$jobs" --target "${fuzzers[@]/#/cindral_fuzz_}"
+cmake --build build/asan --parallel "$jobs" --target cindral_lifetime_tests "${fuzzers[@]/#/cindral_fuzz_}"
+
+lifetime_log=build/asan/lifetime-tests.log
+status=0
+HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS="detect_leaks=1" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/fuzz/ubsan.supp" \
+    xvfb-run -a build/asan/tests/cindral_lifetime_tests --gtest_color=no >"$lifetime_log" 2>&1 || status=$?
+grep -E '^\[ lifetime' "$lifetime_log" || true
+echo "asan lifetime: exit status $status ($(grep -E '^\[  PASSED  \]|^\[  FAILED  \]' "$lifetime_log" | head -1))"
+if [ "$status" -ne 0 ]; then
+    grep -A40 -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$lifetime_log" | head -120 || tail -60 "$lifetime_log"
+    exit 1
+fi
 
 for name in "${fuzzers[@]}"; do
     corpus=build/asan/fuzz-corpus/$name

@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgl-dev libgtk-3-dev libjpeg-dev libpng-dev zlib1g-dev
     lv2-dev liblilv-dev
-    ardour
+    ardour jalv jackd2 x11-utils
     xvfb xauth
     clang libclang-rt-14-dev llvm-14
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev

@@ -22,6 +22,11 @@
  #include "support/LoopbackFeedServer.h"
 #endif
 
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+#endif
+
 namespace
 {
 
@@ -492,6 +497,66 @@ struct EditorWindow
     juce::DocumentWindow window { "The Cindral", juce::Colours::black, 0 };
 };
 
+#if JUCE_LINUX
+/** What the X server shows of a component's top-left corner: the plug-in's embedded window is
+    another client's, so only the screen holds its pixels. */
+juce::Image screenPixels (juce::Component& component, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return image;
+
+    const auto origin = component.getScreenPosition();
+    if (auto* shot = XGetImage (display, DefaultRootWindow (display), origin.x, origin.y, (unsigned) area.getWidth(),
+                                (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+    {
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                image.setPixelAt (x, y, juce::Colour ((juce::uint32) (XGetPixel (shot, x, y) | 0xff000000u)));
+        XDestroyImage (shot);
+    }
+    XCloseDisplay (display);
+    return image;
+}
+
+/** Each 2 x 2 block of pixels averaged into one. */
+juce::Image halved (const juce::Image& image)
+{
+    juce::Image half (juce::Image::RGB, image.getWidth() / 2, image.getHeight() / 2, true);
+    for (int y = 0; y < half.getHeight(); ++y)
+    {
+        for (int x = 0; x < half.getWidth(); ++x)
+        {
+            float r = 0.0f, g = 0.0f, b = 0.0f;
+            for (const auto [dx, dy] : { std::pair { 0, 0 }, std::pair { 1, 0 }, std::pair { 0, 1 }, std::pair { 1, 1 } })
+            {
+                const auto c = image.getPixelAt (2 * x + dx, 2 * y + dy);
+                r += c.getFloatRed(), g += c.getFloatGreen(), b += c.getFloatBlue();
+            }
+            half.setPixelAt (x, y, juce::Colour::fromFloatRGBA (r / 4.0f, g / 4.0f, b / 4.0f, 1.0f));
+        }
+    }
+    return half;
+}
+
+/** The mean difference of the colour channels, in steps of 0..255. */
+double meanDifference (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = a.getPixelAt (x, y), cb = b.getPixelAt (x, y);
+            sum += std::abs (ca.getRed() - cb.getRed()) + std::abs (ca.getGreen() - cb.getGreen())
+                 + std::abs (ca.getBlue() - cb.getBlue());
+        }
+    }
+    return sum / (3.0 * a.getWidth() * a.getHeight());
+}
+#endif
+
 std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
@@ -522,6 +587,45 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         EXPECT_GE (editor.getWidth(), 900) << request.width;
         EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1200.0 / 748.0, 0.01) << request.width;
     }
+
+   #if JUCE_LINUX
+    // A host on a high-density screen hands on its content scale: the window grows by it, the
+    // plug-in fills it with its canvas drawn at the device size, and the host's size requests,
+    // in device pixels now, meet limits grown by the same factor. (Linux only: the pixels are
+    // read from the X server, and the Windows build's run under Wine has not been tried.)
+    editor.setSize (960, 598);
+    runMessageLoop (100);
+    juce::Image atScaleOne;
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        editor.setScaleFactor (scale);
+        runMessageLoop (300);
+        EXPECT_NEAR (editor.getWidth(), 960.0f * scale, 1.0f) << scale;
+        EXPECT_NEAR (editor.getHeight(), 598.0f * scale, 1.0f) << scale;
+
+        if (scale == 1.0f)
+        {
+            atScaleOne = screenPixels (editor, { 600, 400 });
+            EXPECT_GT (meanDifference (atScaleOne, juce::Image (juce::Image::RGB, 600, 400, true)), 10.0)
+                << "the plug-in's window shows its canvas, not the host's black";
+        }
+        if (scale == 2.0f)
+            EXPECT_LT (meanDifference (halved (screenPixels (editor, { 1200, 800 })), atScaleOne), 6.0)
+                << "the window at scale 2 shows the canvas of scale 1 at twice the size";
+
+        editor.setSize (600, 300);
+        runMessageLoop (100);
+        EXPECT_NEAR (editor.getWidth(), 900.0f * scale, 2.0f) << scale;
+        EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1200.0 / 748.0, 0.01) << scale;
+
+        editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (598.0f * scale));
+        runMessageLoop (100);
+    }
+    // Closed at scale 1: closing this host's window at scale 2 left a message behind that, in
+    // about one run of three, crashed the next test's message loop (not yet traced to its owner).
+    editor.setScaleFactor (1.0f);
+    runMessageLoop (300);
+   #endif
 }
 
 juce::Image screenshotOf (juce::Component& editor)

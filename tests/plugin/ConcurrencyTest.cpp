@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <iostream>
-#include <thread>
 
 namespace cindral
 {
@@ -14,50 +12,6 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
 constexpr int kRounds = 60;
-
-/** The audio thread as a host runs it: blocks back to back until told to stop. */
-class AudioThread
-{
-public:
-    explicit AudioThread (CindralProcessor& p) : processor (p), thread ([this] { run(); }) {}
-
-    ~AudioThread() { finish(); }
-
-    void finish()
-    {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    long long blocks() const noexcept      { return blocksRun; }
-    long long badSamples() const noexcept  { return badSamplesSeen; }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, kBlock);
-        juce::MidiBuffer midi;
-        for (int offset = 0; ! stop; offset += kBlock)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < kBlock; ++i)
-                    buffer.setSample (ch, i, test::testSignal (offset + i, ch, kRate));
-
-            processor.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < kBlock; ++i)
-                    badSamplesSeen += std::isfinite (buffer.getSample (ch, i)) ? 0 : 1;
-            ++blocksRun;
-        }
-    }
-
-    CindralProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::atomic<long long> blocksRun { 0 }, badSamplesSeen { 0 };
-    std::thread thread;
-};
 
 // Everything the message thread does to a playing instance, while the audio thread plays it.
 // Run under ThreadSanitizer (build/tsan) this is the race detector's test; here it checks
@@ -75,7 +29,7 @@ TEST (Concurrency, MessageThreadEditsWhileTheAudioThreadPlays)
 
     long long blocks = 0, badSamples = 0;
     {
-        AudioThread audio (processor);
+        test::AudioThread audio (processor, kRate, kBlock);
 
         for (int round = 0; round < kRounds; ++round)
         {

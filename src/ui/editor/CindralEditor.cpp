@@ -456,11 +456,13 @@ void CindralEditor::paintBackdrop (juce::Graphics& g) const
 
     g.addTransform (canvasTransform());
 
-    const auto grain = ResourceCache::getInstance().getImage (editorScale > 1.25f ? "chassis_grain@2x.png"
-                                                                                  : "chassis_grain.png");
+    // Chosen by the device pixels per canvas pixel, which a host's content scale multiplies; the
+    // double-resolution tile covers the same canvas area as the plain one, at twice the detail.
+    const auto doubleResolution = g.getInternalContext().getPhysicalPixelScaleFactor() > kDoubleResolutionAbove;
+    const auto grain = ResourceCache::getInstance().getImage (doubleResolution ? "chassis_grain@2x.png" : "chassis_grain.png");
     if (grain.isValid())
     {
-        g.setTiledImageFill (grain, 0, 0, 1.0f);
+        g.setFillType (juce::FillType (grain, juce::AffineTransform::scale (doubleResolution ? 0.5f : 1.0f)));
         g.fillRect (0, 0, layout::kCanvasWidth, logicalHeight());
     }
 

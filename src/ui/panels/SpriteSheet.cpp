@@ -7,11 +7,6 @@
 namespace cindral::ui
 {
 
-namespace
-{
-    constexpr float kDoubleResolutionAbove = 1.25f;
-}
-
 SpriteSheet::SpriteSheet (juce::String name, int width, int height, int columnCount, int rowCount, int frames)
     : fileName (std::move (name)),
       cellWidth (width),

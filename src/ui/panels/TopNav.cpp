@@ -80,6 +80,11 @@ TopNav::TopNav (UIContext& contextToUse, CindralProcessor& processorToUse)
 TopNav::~TopNav()
 {
     presets().onChange = nullptr;
+
+    // JUCE 7 leaves a menu open when the component it hangs from goes away, and not every
+    // plug-in wrapper closes menus with the editor: without this the menu would outlive the window.
+    if (presetMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void TopNav::configureButtons()
@@ -200,9 +205,14 @@ juce::PopupMenu TopNav::buildPresetMenu() const
 void TopNav::showPresetMenu()
 {
     const auto numFactoryPresets = (int) PresetManager::getFactoryPresets().size();
+    presetMenuOpen = true;
     buildPresetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browseButton),
                                      [bar = juce::Component::SafePointer<TopNav> (this), numFactoryPresets] (int result)
-                                     { handlePresetMenuResult (bar, result, numFactoryPresets); });
+                                     {
+                                         if (bar != nullptr)
+                                             bar->presetMenuOpen = false;
+                                         handlePresetMenuResult (bar, result, numFactoryPresets);
+                                     });
 }
 
 void TopNav::handlePresetMenuResult (juce::Component::SafePointer<TopNav> bar, int result, int numFactoryPresets)

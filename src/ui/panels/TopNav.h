@@ -65,6 +65,7 @@ private:
     GlassButton previousButton, nextButton, browseButton;
     GlassButton slotAButton, slotBButton, copyButton;
     GlassButton randomizeButton, simpleModeButton, settingsButton;
+    bool presetMenuOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopNav)
 };

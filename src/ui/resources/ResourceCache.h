@@ -13,6 +13,9 @@
 namespace cindral::ui
 {
 
+/** Above this many device pixels per image pixel an image's "@2x" file is drawn in its place. */
+inline constexpr float kDoubleResolutionAbove = 1.25f;
+
 /** A soft drop shadow for a rectangle, drawn with its top-left corner `margin` pixels left of
     and above the shadowed rectangle. */
 struct ShadowImage

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The LV2 editor in a host that embeds X11 plug-in windows: Debian's jalv with its GTK 3
+# front-end (through suil), on a private JACK server with the dummy driver.
+#
+# Passes when jalv embeds a window of the plug-in's own, shown, and shaped like the editor's
+# canvas (1200 x 748, so never the generic editor JUCE falls back to), and jalv then closes the
+# plug-in and its editor and exits cleanly with no JUCE assertion logged on the way.
+#
+# Usage: jalv-editor.sh <the built .lv2 bundle> <plug-in URI>
+# Needs an X display; run under xvfb-run when there is none.
+set -euo pipefail
+
+lv2_path=$(dirname "$(realpath "$1")")  # lilv takes only absolute folders
+uri=$2
+open_timeout=30
+
+work=$(mktemp -d)
+jack_pid= jalv_pid=
+finish() {
+    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null || true
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAILED: $*"
+    echo "--- jalv's output:"
+    cat "$work/jalv.log" 2>/dev/null || true
+    exit 1
+}
+
+# A server of the test's own, so that a JACK already running, or another run, is never touched.
+export JACK_DEFAULT_SERVER="cindral-jalv-$$"
+jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+jack_pid=$!
+for _ in $(seq 50); do
+    jack_lsp >/dev/null 2>&1 && break
+    sleep 0.2
+done
+jack_lsp >/dev/null 2>&1 || { cat "$work/jackd.log"; fail "the dummy JACK server did not start"; }
+
+HOME="$work" XDG_CONFIG_HOME="$work/.config" LV2_PATH="$lv2_path" \
+    jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+
+# jalv's toplevel, found by its window title, holds suil's socket; the plug-in's own window is
+# the one inside it that another X client made (X hands each client its own range of ids).
+plugin_window() {
+    local top= line id
+    while IFS= read -r line; do
+        if [ -z "$top" ]; then
+            [[ $line == *'"The Cindral": ("jalv.gtk3"'* ]] && top=$(awk '{ print $1 }' <<<"$line")
+            continue
+        fi
+        [[ $line =~ ^\ {5}0x ]] && return  # the toplevel's next sibling: nothing found inside
+        id=$(awk '{ print $1 }' <<<"$line")
+        [[ $id == 0x* ]] && (( (id >> 21) != (top >> 21) )) && { echo "$id"; return; }
+    done < <(xwininfo -root -tree 2>/dev/null)
+}
+
+window=
+for _ in $(seq $((open_timeout * 5))); do
+    kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended before its editor opened"
+    window=$(plugin_window)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no plug-in window inside jalv's within $open_timeout s"
+id=$window
+
+# The editor may still be settling its size; wait until it holds still.
+info= previous=
+for _ in $(seq 20); do
+    info=$(xwininfo -id "$id")
+    [ "$info" = "$previous" ] && break
+    previous=$info
+    sleep 0.5
+done
+width=$(awk '/^  Width:/ { print $2 }' <<<"$info")
+height=$(awk '/^  Height:/ { print $2 }' <<<"$info")
+state=$(awk -F': ' '/Map State/ { print $2 }' <<<"$info")
+echo "plug-in window $id: ${width} x ${height}, $state"
+
+[ "$state" = "IsViewable" ] || fail "the plug-in's window is not shown ($state)"
+[ "$width" -ge 900 ] || fail "the plug-in's window is ${width} px wide, narrower than the editor's smallest"
+# 1200 x 748 within a pixel of rounding either way.
+awk -v w="$width" -v h="$height" 'BEGIN { exit ! (w * 748 >= (h - 1) * 1200 && w * 748 <= (h + 1) * 1200) }' \
+    || fail "a ${width} x ${height} window is not the editor's canvas"
+
+# jalv closes on SIGINT as on its window's close: plug-in UI freed, plug-in deactivated.
+kill -INT "$jalv_pid"
+status=0
+for _ in $(seq 100); do
+    kill -0 "$jalv_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$jalv_pid" 2>/dev/null && fail "jalv did not exit within 10 s of being asked"
+wait "$jalv_pid" || status=$?
+jalv_pid=
+[ "$status" -eq 0 ] || fail "jalv exited with status $status"
+if grep -q "JUCE Assertion failure" "$work/jalv.log"; then
+    fail "JUCE asserted inside jalv"
+fi
+
+echo "jalv opened the editor at ${width} x ${height} and closed cleanly"
