@@ -11,7 +11,7 @@ packages=(
     libgl-dev libgtk-3-dev libjpeg-dev libpng-dev zlib1g-dev
     lv2-dev liblilv-dev
     ardour jalv jackd2 x11-utils
-    xvfb xauth
+    xvfb xauth bc
     clang libclang-rt-14-dev llvm-14
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
     wine wine64

@@ -14,7 +14,6 @@ namespace
 {
     const juce::Identifier kSessionType { "CINDRAL_SESSION" };
     const juce::Identifier kParameterTreeType { "CINDRAL" };
-    const juce::Identifier kParameterType { "PARAM" };
     const juce::Identifier kCompareType { "COMPARE" };
     const std::array<juce::Identifier, 2> kSlotTypes { juce::Identifier { "A" }, juce::Identifier { "B" } };
 
@@ -30,11 +29,10 @@ namespace
     {
         auto copy = parameterTree.createCopy();
 
+        // Every child naming a parameter, whatever its type: the framework binds a parameter to
+        // the first child with its id, a "PARAM" or not.
         for (auto child : copy)
         {
-            if (! child.hasType (kParameterType))
-                continue;
-
             // Rebuilt rather than edited: an attribute written twice in the XML stays twice in
             // the tree, and only its first copy would be settled. An entry without a value
             // stays without one (the parameter takes its default).
@@ -70,15 +68,20 @@ namespace
 
     /** A session has about 120 elements. */
     constexpr int kMaxSessionElements = 1024;
-    constexpr size_t kWrapperHeaderBytes = 8;
+    constexpr int kWrapperHeaderBytes = 8;
 
-    /** The text follows the binary wrapper's magic number and length. */
+    /** The text follows the binary wrapper's magic number and length, and the framework reads
+        no further than that length: the checks must see the text it will read, which may end
+        well before the block does. */
     bool holdsUnreadableXml (const void* data, int sizeInBytes)
     {
-        const auto numBytes = (size_t) juce::jmax (0, sizeInBytes);
-        return numBytes > kWrapperHeaderBytes
-            && ! isReadableXml (static_cast<const char*> (data) + kWrapperHeaderBytes,
-                                numBytes - kWrapperHeaderBytes, kMaxSessionElements);
+        if (sizeInBytes <= kWrapperHeaderBytes)
+            return false;
+
+        const auto statedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto textBytes = juce::jmin (sizeInBytes - kWrapperHeaderBytes, statedLength);
+        return textBytes > 0
+            && ! isReadableXml (static_cast<const char*> (data) + kWrapperHeaderBytes, (size_t) textBytes, kMaxSessionElements);
     }
 
     std::unique_ptr<juce::XmlElement> createXml (const SessionState& state)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 // Checks on text from outside (a host's state, a preset file, the update feed) before JUCE's
@@ -57,11 +58,57 @@ inline bool holdsMoreElementsThan (int maxElements, const char* text, size_t num
     return false;
 }
 
+/** The same reader steps one character past a hexadecimal character reference that lacks its
+    ';', past the text's terminating zero when the reference ends the text, and it parses what an
+    unknown entity ("&name;") expands to as more XML, where a reference the entity's name ends
+    with runs past that text's end too. JUCE's writer emits only the five named entities and
+    character references, so anything else after a '&' is refused. Reads the bytes up to the
+    first zero or numBytes. */
+inline bool holdsUnsafeReference (const char* text, size_t numBytes) noexcept
+{
+    size_t end = 0;
+    while (end < numBytes && text[end] != 0)
+        ++end;
+
+    const auto startsWith = [&] (size_t at, const char* word)
+    {
+        const auto length = std::strlen (word);
+        return at + length <= end && juce::CharPointer_ASCII (word).compareIgnoreCaseUpTo (juce::CharPointer_UTF8 (text + at), (int) length) == 0;
+    };
+
+    // '&#' (or '&#x'), between one and maxDigits digits of the base, then ';'.
+    const auto isCharacterReference = [&] (size_t at, bool hex, size_t maxDigits)
+    {
+        size_t digits = 0;
+        while (at + digits < end && digits <= maxDigits
+               && (hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[at + digits]) >= 0
+                       : juce::CharacterFunctions::isDigit (text[at + digits])))
+            ++digits;
+
+        return digits >= 1 && digits <= maxDigits && at + digits < end && text[at + digits] == ';';
+    };
+
+    for (size_t i = 0; i < end; ++i)
+    {
+        if (text[i] != '&')
+            continue;
+
+        const auto known = startsWith (i + 1, "amp;") || startsWith (i + 1, "quot;") || startsWith (i + 1, "apos;")
+                        || startsWith (i + 1, "lt;") || startsWith (i + 1, "gt;")
+                        || (startsWith (i + 1, "#x") && isCharacterReference (i + 3, true, 8))
+                        || (startsWith (i + 1, "#") && isCharacterReference (i + 2, false, 12));
+        if (! known)
+            return true;
+    }
+
+    return false;
+}
+
 /** Whether JUCE's XML reader can be given the text: valid UTF-8, and none of the refusals above. */
 inline bool isReadableXml (const char* text, size_t numBytes, int maxElements) noexcept
 {
     return isValidUtf8 (text, numBytes) && ! holdsMoreElementsThan (maxElements, text, numBytes)
-        && ! holdsInnerProcessingInstruction (text, numBytes);
+        && ! holdsInnerProcessingInstruction (text, numBytes) && ! holdsUnsafeReference (text, numBytes);
 }
 
 } // namespace cindral

@@ -5,16 +5,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace cindral::fuzz
 {
 
-/** One processor for the whole run, with JUCE's message manager and a scratch home folder, so
-    the targets never read or write the user's real presets. Each input starts from the default
-    session, so a finding replays on its own. */
-inline CindralProcessor& freshProcessor()
+/** A scratch home folder, so the targets never read or write the user's real files. */
+inline void useScratchHome()
 {
-    static const bool scratchHome = []
+    static const bool done = []
     {
         char folder[] = "/tmp/cindral-fuzz-XXXXXX";
         if (mkdtemp (folder) == nullptr)
@@ -23,19 +24,100 @@ inline CindralProcessor& freshProcessor()
         setenv ("XDG_CONFIG_HOME", (juce::String (folder) + "/.config").toRawUTF8(), 1);
         return true;
     }();
-    // Never destroyed: at exit, JUCE's own statics may already be gone when ours would go.
-    static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    static auto* processor = new CindralProcessor();
-    static const auto defaultSession = []
-    {
-        juce::MemoryBlock state;
-        processor->getStateInformation (state);
-        return state;
-    }();
+    juce::ignoreUnused (done);
+}
 
-    juce::ignoreUnused (scratchHome, juce);
-    processor->setStateInformation (defaultSession.getData(), (int) defaultSession.getSize());
-    return *processor;
+/** The input's size as the readers take it. */
+inline int sizeAsInt (std::size_t size)
+{
+    return (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max());
+}
+
+/** What does not depend on the input lives for the whole run: JUCE's message manager, one
+    processor with its parameter tree, and the default session it started with. An input may
+    change only the processor's state; each target puts back what its input could have
+    changed, so every input starts from the default session and a finding replays on its own. */
+struct SharedProcessor
+{
+    SharedProcessor()
+    {
+        // The session as restored once: a fresh processor's values have not yet been through
+        // the text of a saved session, and saving what a session restored gives that session.
+        processor->getStateInformation (defaultSession);
+        restoreDefaultSession();
+        processor->getStateInformation (defaultSession);
+        restoreDefaultSession();
+    }
+
+    /** The whole session: parameter tree, scale, mode, active slot, program and both slots,
+        and the preset's name. Afterwards the live tree is a new object, remembered to tell
+        later whether an input replaced it. */
+    void restoreDefaultSession()
+    {
+        processor->setStateInformation (defaultSession.getData(), (int) defaultSession.getSize());
+        processor->getPresetManager().setCurrentPreset (0, "Init");
+        defaultTree = processor->getParameters().state;
+
+        defaultValues.clear();
+        for (auto* parameter : hostParameters())
+            defaultValues.push_back (parameter->getValue());
+    }
+
+    /** A preset load changes the parameters' values and the preset's name, index and dirty
+        flag, nothing else; setting the values back is far cheaper than reading a session. */
+    void restoreDefaultParameters()
+    {
+        const auto& parameters = hostParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->getValue() != defaultValues[(size_t) i])
+                parameters[i]->setValueNotifyingHost (defaultValues[(size_t) i]);
+
+        auto& presets = processor->getPresetManager();
+        if (presets.getCurrentIndex() != 0 || presets.getCurrentName() != "Init" || presets.isDirty())
+            presets.setCurrentPreset (0, "Init");
+    }
+
+    /** True while the processor holds the tree, scalars, parameter values and preset name of
+        the default session, as after restoreDefaultSession. The compare slots are not visible
+        here; the state-blob target compares a whole saved session wherever an input could
+        have reached them. */
+    bool looksUntouched() const
+    {
+        const auto& presets = processor->getPresetManager();
+        if (! (processor->getParameters().state == defaultTree && processor->editorScale == defaultScale
+               && processor->simpleMode == defaultSimpleMode && processor->getActiveSlot() == 0
+               && processor->getCurrentProgram() == 0 && presets.getCurrentIndex() == 0
+               && presets.getCurrentName() == "Init" && ! presets.isDirty()))
+            return false;
+
+        const auto& parameters = hostParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->getValue() != defaultValues[(size_t) i])
+                return false;
+
+        return true;
+    }
+
+    const juce::Array<juce::AudioProcessorParameter*>& hostParameters() const
+    {
+        return static_cast<const juce::AudioProcessor&> (*processor).getParameters();
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const std::unique_ptr<CindralProcessor> processor = std::make_unique<CindralProcessor>();
+    const float defaultScale = processor->editorScale;
+    const bool defaultSimpleMode = processor->simpleMode;
+    juce::MemoryBlock defaultSession;
+    juce::ValueTree defaultTree;
+    std::vector<float> defaultValues; // normalised, as the default session restores them
+};
+
+/** The one processor of a fuzzing run, in a scratch home folder. Never destroyed: at exit,
+    JUCE's own statics may already be gone when it would go. */
+inline SharedProcessor& sharedProcessor()
+{
+    static auto* shared = (useScratchHome(), new SharedProcessor());
+    return *shared;
 }
 
 /** A finding when any parameter's value is not finite or lies outside its range, whether read

@@ -3,17 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 
-// A preset file may have been edited by hand, truncated or written by another program.
+// A preset file may have been edited by hand, truncated or written by another program. It goes
+// through the file system as a user's does.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto& processor = cindral::fuzz::freshProcessor();
-    auto& presets = processor.getPresetManager();
+    auto& shared = cindral::fuzz::sharedProcessor();
+    auto& presets = shared.processor->getPresetManager();
 
     static const auto file = cindral::PresetManager::getPresetsFolder().getChildFile ("Fuzz.cindral");
     if (! file.replaceWithData (data, size))
         __builtin_trap();
 
-    presets.loadUserPreset ("Fuzz");
-    cindral::fuzz::requireLegalParameters (processor);
+    // A refused file leaves the parameters and the preset's name as they were.
+    if (! presets.loadUserPreset ("Fuzz") && ! shared.looksUntouched())
+        __builtin_trap();
+    cindral::fuzz::requireLegalParameters (*shared.processor);
+
+    shared.restoreDefaultParameters();
     return 0;
 }

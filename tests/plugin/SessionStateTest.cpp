@@ -384,6 +384,23 @@ TEST (SessionState, IllegalParameterValuesLeaveEveryParameterLegal)
     }
 }
 
+TEST (SessionState, AnElementOfAnyTypeNamingAParameterIsMadeLegal)
+{
+    // The framework binds a parameter to the first child carrying its id, whatever its type.
+    CindralProcessor source;
+    auto xml = savedSessionXml (source);
+    auto* foreign = new juce::XmlElement ("PAPAM");
+    foreign->setAttribute ("id", "zovaz");
+    foreign->setAttribute ("value", "nan");
+    xml->getChildByName ("CINDRAL")->prependChildElement (foreign);
+
+    CindralProcessor processor;
+    restoreState (processor, wrapXml (*xml));
+
+    expectEveryParameterLegal (processor, "foreign element");
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), kParamSpecs[param::zovaz].defaultValue);
+}
+
 TEST (SessionState, IllegalValuesSettleOnTheNearestLimitOrTheDefault)
 {
     struct Case

@@ -5,7 +5,9 @@
 // cindral-render --list
 // cindral-render --screenshot out.png [--scale S] [--simple] [--preset NAME|INDEX] [--set id=value ...]
 
+#include "AudioInput.h"
 #include "DemoSignal.h"
+#include "RenderArguments.h"
 #include "Screenshot.h"
 #include "shared/ParameterTable.h"
 
@@ -24,22 +26,8 @@ using cindral::kParamSpecs;
 using cindral::ParamKind;
 using cindral::ParamSpec;
 
-struct Failure
-{
-    juce::String message;
-};
-
-struct Options
-{
-    juce::File plugin;
-    juce::String preset;
-    std::vector<std::pair<int, float>> settings;
-    std::optional<double> rate;
-    int blockSize = 512;
-    juce::File input, output;
-    bool list = false;
-    std::optional<cindral::tools::ScreenshotOptions> screenshot;
-};
+using cindral::tools::Failure;
+using cindral::tools::RenderOptions;
 
 juce::File defaultPlugin()
 {
@@ -102,138 +90,6 @@ void printParameterList()
                   << describeRange (entry) << "\n";
 }
 
-int parameterIndexOrFail (const juce::String& id)
-{
-    const auto index = cindral::findParameterIndex (id);
-    if (index < 0)
-        throw Failure { "unknown parameter id '" + id + "' (see --list)" };
-    return index;
-}
-
-float numberOrFail (const juce::String& text, const juce::String& what)
-{
-    if (! text.trim().containsOnly ("0123456789.-+eE") || text.trim().isEmpty())
-        throw Failure { "'" + text + "' is not a number for " + what };
-    return text.getFloatValue();
-}
-
-cindral::tools::ScreenshotOptions& screenshotOptions (Options& options)
-{
-    if (! options.screenshot.has_value())
-        options.screenshot.emplace();
-    return *options.screenshot;
-}
-
-Options parseArguments (const juce::StringArray& args)
-{
-    Options options;
-    options.plugin = defaultPlugin();
-    juce::StringArray files;
-
-    auto valueAfter = [&] (int& i) {
-        if (i + 1 >= args.size())
-            throw Failure { args[i] + " needs a value" };
-        return args[++i];
-    };
-
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& arg = args[i];
-
-        if (arg == "--list")
-            options.list = true;
-        else if (arg == "--screenshot")
-            screenshotOptions (options).output = juce::File::getCurrentWorkingDirectory().getChildFile (valueAfter (i));
-        else if (arg == "--scale")
-        {
-            const auto scale = numberOrFail (valueAfter (i), "--scale");
-            if (scale < 0.75f || scale > 2.0f)
-                throw Failure { "--scale must be between 0.75 and 2" };
-            screenshotOptions (options).scale = scale;
-        }
-        else if (arg == "--simple")
-            screenshotOptions (options).simpleMode = true;
-        else if (arg == "--plugin")
-            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (valueAfter (i));
-        else if (arg == "--preset")
-            options.preset = valueAfter (i);
-        else if (arg == "--set")
-        {
-            const auto assignment = valueAfter (i);
-            if (! assignment.contains ("="))
-                throw Failure { "--set takes id=value, not '" + assignment + "'" };
-            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-            options.settings.emplace_back (parameterIndexOrFail (id),
-                                           numberOrFail (assignment.fromFirstOccurrenceOf ("=", false, false), id));
-        }
-        else if (arg == "--rate")
-        {
-            options.rate = numberOrFail (valueAfter (i), "--rate");
-            if (*options.rate < 8000.0 || *options.rate > 384000.0)
-                throw Failure { "--rate must be between 8000 and 384000 Hz" };
-        }
-        else if (arg == "--block")
-        {
-            options.blockSize = (int) numberOrFail (valueAfter (i), "--block");
-            if (options.blockSize < 1 || options.blockSize > 65536)
-                throw Failure { "--block must be between 1 and 65536" };
-        }
-        else if (arg == "--quality")
-        {
-            const auto quality = cindral::getChoiceList (5).indexOf (valueAfter (i));
-            if (quality < 0)
-                throw Failure { "--quality takes 2x, 4x or 8x" };
-            options.settings.emplace_back (cindral::param::oversample, (float) quality);
-        }
-        else if (arg.startsWith ("--"))
-            throw Failure { "unknown option " + arg };
-        else
-            files.add (arg);
-    }
-
-    if (options.list)
-        return options;
-
-    if (options.screenshot.has_value())
-    {
-        if (options.screenshot->output == juce::File() || ! files.isEmpty())
-            throw Failure { "usage: cindral-render --screenshot out.png [--scale S] [--simple] [--preset NAME|INDEX]" };
-        return options;
-    }
-
-    if (files.size() == 1)
-        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
-    else if (files.size() == 2)
-    {
-        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
-        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[1]);
-    }
-    else
-        throw Failure { "usage: cindral-render [--preset NAME|INDEX] [--set id=value ...] [--rate HZ] [--block N] "
-                        "[--quality 2x|4x|8x] [in.wav] out.wav   (--list shows the parameters)" };
-
-    return options;
-}
-
-juce::AudioBuffer<float> readInput (const juce::File& file, double& sampleRate)
-{
-    if (! file.existsAsFile())
-        throw Failure { "cannot read '" + file.getFullPathName() + "': no such file" };
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        throw Failure { "cannot read '" + file.getFullPathName() + "': not an audio file this tool understands" };
-    if (reader->numChannels < 1 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        throw Failure { "cannot read '" + file.getFullPathName() + "': unsupported channel count or length" };
-
-    juce::AudioBuffer<float> audio ((int) juce::jmin (2u, reader->numChannels), (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, audio.getNumChannels() > 1);
-    sampleRate = reader->sampleRate;
-    return audio;
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
 {
     if (! bundle.exists())
@@ -268,7 +124,7 @@ int programIndexOrFail (juce::AudioPluginInstance& plugin, const juce::String& p
     throw Failure { "no preset called '" + preset + "'" };
 }
 
-void applySettings (juce::AudioPluginInstance& plugin, const Options& options)
+void applySettings (juce::AudioPluginInstance& plugin, const RenderOptions& options)
 {
     if (options.preset.isNotEmpty())
         plugin.setCurrentProgram (programIndexOrFail (plugin, options.preset));
@@ -350,7 +206,7 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 
 int run (const juce::StringArray& args)
 {
-    const auto options = parseArguments (args);
+    const auto options = cindral::tools::parseRenderArguments (args);
     if (options.list)
     {
         printParameterList();
@@ -358,10 +214,11 @@ int run (const juce::StringArray& args)
     }
 
     double sampleRate = options.rate.value_or (48000.0);
+    const auto bundle = options.plugin != juce::File() ? options.plugin : defaultPlugin();
 
     if (options.screenshot.has_value())
     {
-        auto plugin = loadPlugin (options.plugin, sampleRate, options.blockSize);
+        auto plugin = loadPlugin (bundle, sampleRate, options.blockSize);
         applySettings (*plugin, options);
         try
         {
@@ -378,18 +235,18 @@ int run (const juce::StringArray& args)
     juce::AudioBuffer<float> input;
     if (options.input != juce::File())
     {
-        double fileRate = 0.0;
-        input = readInput (options.input, fileRate);
-        if (options.rate && *options.rate != fileRate)
-            throw Failure { "the input runs at " + juce::String (fileRate) + " Hz; resampling is not supported" };
-        sampleRate = fileRate;
+        auto file = cindral::tools::readInputAudio (options.input.createInputStream(), options.input.getFullPathName());
+        if (options.rate && *options.rate != file.sampleRate)
+            throw Failure { "the input runs at " + juce::String (file.sampleRate) + " Hz; resampling is not supported" };
+        input = std::move (file.samples);
+        sampleRate = file.sampleRate;
     }
     else
     {
         input = cindral::tools::makeDemoSignal (sampleRate);
     }
 
-    auto plugin = loadPlugin (options.plugin, sampleRate, options.blockSize);
+    auto plugin = loadPlugin (bundle, sampleRate, options.blockSize);
     const auto layout = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     plugin->setChannelLayoutOfBus (true, 0, layout);
     plugin->setChannelLayoutOfBus (false, 0, layout);
@@ -423,13 +280,9 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     juce::ScopedJuceInitialiser_GUI juce;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
     try
     {
-        return run (args);
+        return run (cindral::tools::argumentsFromCommandLine (argc, argv));
     }
     catch (const Failure& failure)
     {

@@ -1,0 +1,25 @@
+#include "AudioInput.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The render tool's input file: a WAV or AIFF header (and what follows it) from anywhere,
+// read whole through the tool's own reader, from memory rather than a file.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    try
+    {
+        const auto audio = cindral::tools::readInputAudio (std::make_unique<juce::MemoryInputStream> (data, size, false), "fuzz");
+
+        const auto channels = audio.samples.getNumChannels();
+        if (channels < 1 || channels > 2 || ! (audio.sampleRate >= 8000.0 && audio.sampleRate <= 384000.0))
+            __builtin_trap();
+    }
+    catch (const cindral::tools::Failure& failure)
+    {
+        if (failure.message.isEmpty())
+            __builtin_trap();
+    }
+
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Failure.h"
+#include "Screenshot.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace cindral::tools
+{
+
+/** What a command line asks of the render tool. */
+struct RenderOptions
+{
+    juce::File plugin;                           // none: the bundle the tool was built with
+    juce::String preset;
+    std::vector<std::pair<int, float>> settings; // parameter index, plain value
+    std::optional<double> rate;
+    int blockSize = 512;
+    juce::File input, output;
+    bool list = false;
+    std::optional<ScreenshotOptions> screenshot;
+};
+
+/** Reads the arguments without acting on any of them (no file is opened), so a fuzzer can call
+    it. Throws a Failure saying what is wrong with a command line it cannot use. */
+RenderOptions parseRenderArguments (const juce::StringArray& args);
+
+/** The arguments after the program's name, decoded as UTF-8; throws a Failure for one that
+    is not UTF-8. */
+juce::StringArray argumentsFromCommandLine (int argc, const char* const* argv);
+
+} // namespace cindral::tools
