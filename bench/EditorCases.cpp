@@ -22,6 +22,7 @@ namespace
     constexpr double kTickSeconds = 1.0 / EditorPlayback::kFramesPerSecond;
     // Long enough for the analysers to fill and every tween started by opening to settle.
     constexpr int kSettleTicks = 2 * EditorPlayback::kFramesPerSecond;
+    constexpr int kDecodeTimeoutMs = 10000;
 
     /** A display large enough that no scale measured here is limited by it. */
     void useLargeDisplay()
@@ -56,6 +57,9 @@ namespace
             state.PauseTiming();
             peer.reset();
             editor.reset();
+            // The previous open's artwork still decoding in the background must not share the
+            // cores with this one's timing.
+            ui::ResourceCache::getInstance().waitForBackgroundDecodes (kDecodeTimeoutMs);
             if (firstInSession)
                 ui::ResourceCache::getInstance().clearImagesAndDocuments();
             state.ResumeTiming();
@@ -78,6 +82,8 @@ namespace
         const auto editor = openAt (processor, scale);
         test::SoftwarePeer peer (*editor);
         auto& clock = editor->getAnimations();
+        // Frames are measured with the sharp artwork in, as a user sees the editor after it opened.
+        ui::ResourceCache::getInstance().waitForBackgroundDecodes (kDecodeTimeoutMs);
 
         for (int tick = 0; tick < kSettleTicks; ++tick)
         {

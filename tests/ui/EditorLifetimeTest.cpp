@@ -2,6 +2,7 @@
 #include "ui/editor/CindralEditor.h"
 #include "ui/editor/EditorEnvironment.h"
 #include "ui/editor/InterfaceSettings.h"
+#include "ui/resources/ResourceCache.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,25 @@ TEST_F (EditorLifetime, OpensAndClosesAHundredTimesWhileTheAudioThreadPlays)
     EXPECT_TRUE (PresetManager::getPresetsFolder().getChildFile ("Survivor.cindral").existsAsFile());
     EXPECT_EQ (presets.getUserPresetNames().size(), 1);
     processor.releaseResources();
+}
+
+// The large mascot artwork is decoded in the background when the editor opens; a host that
+// closes the window at once leaves that decode running. It must finish into the shared cache
+// and its word that the artwork is in must not reach the closed editor.
+TEST_F (EditorLifetime, ClosedAtOnceWhileItsArtworkIsDecodingNothingReachesTheClosedEditor)
+{
+    ui::ResourceCache::getInstance().clearImagesAndDocuments();
+    {
+        CindralProcessor processor;
+        processor.editorScale = 2.0f;
+        auto editor = openInAWindow (processor);
+        ASSERT_NE (editor, nullptr);
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    ASSERT_TRUE (ui::ResourceCache::getInstance().waitForBackgroundDecodes (10000));
+    pumpMessages (50);
+    EXPECT_TRUE (ui::ResourceCache::getInstance().getImageUnlessDecoding ("rooster_zovaz_24@2x.png").isValid());
 }
 
 } // namespace

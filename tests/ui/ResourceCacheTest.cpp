@@ -21,6 +21,40 @@ struct CountingCache
     } };
 };
 
+/** A cache whose file reads wait until the test lets them go, so a decode can be caught midway. */
+struct HeldCache
+{
+    juce::WaitableEvent released { true };
+    ResourceCache cache { [this] (const juce::String& name)
+    {
+        released.wait (10000);
+        return findEmbeddedFile (name);
+    } };
+};
+
+TEST (ResourceCache, ABackgroundDecodeNeverHoldsUpALookupAndEveryCallerHearsOnceWhenItArrives)
+{
+    const juce::String sheet = "rooster_zovaz_24.png";
+    HeldCache held;
+    int heard = 0;
+    held.cache.decodeImageInBackground (sheet, [&heard] { ++heard; });
+    held.cache.decodeImageInBackground (sheet, [&heard] { ++heard; });
+    EXPECT_FALSE (held.cache.getImageUnlessDecoding (sheet).isValid());
+    EXPECT_FALSE (held.cache.waitForBackgroundDecodes (20));
+
+    held.released.signal();
+    ASSERT_TRUE (held.cache.waitForBackgroundDecodes (10000));
+    EXPECT_EQ (held.cache.getImageUnlessDecoding (sheet).getWidth(), 1536);
+    EXPECT_EQ (heard, 0) << "heard off the message thread";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (heard, 2);
+
+    // Already in: nothing to decode and nothing to hear.
+    held.cache.decodeImageInBackground (sheet, [&heard] { ++heard; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (heard, 2);
+}
+
 TEST (ResourceCache, UnknownNameFailsOnceAndIsNotSearchedAgain)
 {
     CountingCache counting;

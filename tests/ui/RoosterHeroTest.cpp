@@ -1,7 +1,9 @@
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/panels/RoosterHero.h"
+#include "ui/resources/ResourceCache.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,34 @@ TEST (SpriteSheetTest, SharperFileOnlyAboveOneAndAQuarterAndOnlyWhereItExists)
     EXPECT_EQ (bezel.imageForScale (2.0f).getWidth(), 240);
     EXPECT_EQ (SpriteSheet::doubleResolutionName ("a.b.png"), "a.b@2x.png");
     EXPECT_FALSE (SpriteSheet ("missing.png", 10, 10, 1, 1, 1).isValid());
+}
+
+// Opening must not wait for the large sheet: the mascot is drawn from the plain one, scaled,
+// until the sharp one is in; then the panel asks once to be repainted and draws it.
+TEST_F (RoosterHeroTest, DrawsThePlainSheetWhileTheSharpOneDecodesThenRepaintsWithIt)
+{
+    showZovaz (50.0f);
+    auto& cache = ResourceCache::getInstance();
+    cache.clearImagesAndDocuments();
+    cache.getImage ("rooster_zovaz_24.png");
+    cindral::test::SoftwarePeer peer (hero);
+    peer.paintPending();
+
+    hero.loadSharpArtworkInBackground();
+    const auto whileDecoding = render (2.0f);
+    // The sheet takes far longer to decode than a paint; if it won anyway the check proves nothing.
+    ASSERT_FALSE (cache.getImageUnlessDecoding ("rooster_zovaz_24@2x.png").isValid()) << "the decode beat the paint";
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (whileDecoding, "rooster-hero-half-2x",
+                                                        { 4.0, 0.05 }));
+
+    ASSERT_TRUE (cache.waitForBackgroundDecodes (10000));
+    EXPECT_TRUE (peer.getPendingArea().isEmpty());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (peer.getPendingArea().isEmpty());
+
+    const auto settled = render (2.0f);
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (settled, "rooster-hero-half-2x"));
+    EXPECT_FALSE (cindral::test::looksLike (whileDecoding, settled, "plain sheet against sharp", { 0.0, 0.0 }));
 }
 
 TEST_F (RoosterHeroTest, GaugeArcEndsWhereTheHeatSays)

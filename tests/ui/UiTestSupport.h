@@ -3,6 +3,7 @@
 #include "plugin/CindralProcessor.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
+#include "ui/resources/ResourceCache.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -102,11 +103,13 @@ struct Pointer
     juce::Point<float> downPosition;
 };
 
-/** Runs the clock until every run of every tween has finished. */
+/** Runs the clock until every run of every tween has finished, and lets the artwork being
+    decoded in the background arrive, so that what is painted next is the settled look. */
 inline void settle (AnimationManager& animations)
 {
     for (int tick = 0; tick < 20; ++tick)
         animations.tick (AnimationManager::kMaximumTickSeconds);
+    ResourceCache::getInstance().waitForBackgroundDecodes (10000);
 }
 
 /** What a host hears of edits: every gesture start and end, by parameter index. */

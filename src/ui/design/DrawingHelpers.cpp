@@ -145,13 +145,24 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 
     if (isUntracked (tokens().style (style)))
     {
-        g.setFont (fontForRole (style));
+        const auto font = fontForRole (style);
+        // Laying out text costs more than filling it; a label outside every repainted rectangle
+        // is skipped. Glyphs can reach a line's height past the area they are centred in.
+        if (! g.clipRegionIntersects (area.expanded (font.getHeight()).getSmallestIntegerContainer()))
+            return;
+
+        g.setFont (font);
         g.drawText (upperText, area, justification, false);
         return;
     }
 
     const auto layout = trackedLayout (upperText, style);
-    layout->glyphs.draw (g, juce::AffineTransform::translation (layoutOrigin (*layout, area, justification)));
+    const auto origin = layoutOrigin (*layout, area, justification);
+    if (! g.clipRegionIntersects (layout->glyphs.getBoundingBox (0, -1, true).translated (origin.x, origin.y)
+                                      .expanded (1.0f).getSmallestIntegerContainer()))
+        return;
+
+    layout->glyphs.draw (g, juce::AffineTransform::translation (origin));
 }
 
 float labelWidth (const juce::String& text, TypeStyle style)

@@ -103,6 +103,7 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
 
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
     roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
+    roosterHero->loadSharpArtworkInBackground();
     spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
     shapeStrip = std::make_unique<ShapeStrip> (context, processorToEdit.getVisualState());
     lfoPanel = std::make_unique<LfoPanel> (context, processorToEdit.getVisualState());
@@ -433,15 +434,6 @@ void CindralEditor::paint (juce::Graphics& g)
     g.addTransform (canvasTransform());
     paintCaptionsAndReadouts (g);
     paintVersionLine (g);
-
-    const auto& theme = tokens();
-    juce::ColourGradient underline (theme.colours.ember500.withMultipliedAlpha (0.38f), 0.0f, 0.0f,
-                                    theme.colours.ember500.withMultipliedAlpha (0.04f), (float) layout::kCanvasWidth, 0.0f, false);
-    underline.addColour (0.65, theme.colours.ember500.withMultipliedAlpha (0.18f));
-    g.setGradientFill (underline);
-    g.fillRect (juce::Rectangle<float> (0.0f, kLineUnderTopBar, (float) layout::kCanvasWidth, 1.0f));
-
-    paintFrame (g);
     paintKnobCaptions (g);
 }
 
@@ -468,6 +460,19 @@ void CindralEditor::paintBackdrop (juce::Graphics& g) const
 
     drawModulePlate (g, { 4.0f, 4.0f, 1192.0f, 52.0f }, kTopPlateCorner);
     paintPlates (g);
+    paintUnderline (g);
+    // Stroked around the whole window, the frame costs every repaint more than most of what moves.
+    paintFrame (g);
+}
+
+void CindralEditor::paintUnderline (juce::Graphics& g) const
+{
+    const auto& colours = tokens().colours;
+    juce::ColourGradient underline (colours.ember500.withMultipliedAlpha (0.38f), 0.0f, 0.0f,
+                                    colours.ember500.withMultipliedAlpha (0.04f), (float) layout::kCanvasWidth, 0.0f, false);
+    underline.addColour (0.65, colours.ember500.withMultipliedAlpha (0.18f));
+    g.setGradientFill (underline);
+    g.fillRect (juce::Rectangle<float> (0.0f, kLineUnderTopBar, (float) layout::kCanvasWidth, 1.0f));
 }
 
 void CindralEditor::paintPlates (juce::Graphics& g) const

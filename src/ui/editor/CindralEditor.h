@@ -78,6 +78,7 @@ private:
     void paintBackdrop (juce::Graphics& g) const;
     void paintPlates (juce::Graphics& g) const;
     void paintCaptionsAndReadouts (juce::Graphics& g) const;
+    void paintUnderline (juce::Graphics& g) const;
     void paintVersionLine (juce::Graphics& g) const;
     void paintFrame (juce::Graphics& g) const;
     void paintKnobCaptions (juce::Graphics& g) const;

@@ -221,6 +221,22 @@ RoosterHero::~RoosterHero()
     attachment.reset();
 }
 
+void RoosterHero::loadSharpArtworkInBackground()
+{
+    sprite.decodeSharpImageInBackground ([safe = juce::Component::SafePointer<RoosterHero> (this)]
+    {
+        if (safe != nullptr)
+            safe->sharpArtworkArrived();
+    });
+}
+
+void RoosterHero::sharpArtworkArrived()
+{
+    // The cached layers hold the mascot as it was drawn from the plain artwork.
+    layers = {};
+    repaint();
+}
+
 float RoosterHero::normalisedValue() const
 {
     return parameter != nullptr ? parameter->getValue() : 0.0f;

@@ -58,6 +58,11 @@ public:
     const juce::String& getValueText() const noexcept { return valueText; }
 
     bool animate (double elapsedSeconds) override;
+    /** Starts decoding the large mascot artwork off the message thread, so the panel opens at
+        once: until it is in, the mascot is drawn from the plain artwork, and the panel repaints
+        once when it arrives. */
+    void loadSharpArtworkInBackground();
+
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -126,6 +131,7 @@ private:
     DeviceFrame deviceFrameFor (juce::Graphics& g) const;
     /** Whether the layers are ready for this look; they are rendered once the heat has settled. */
     bool refreshLayers (const HeroLook& look, const DeviceFrame& frame);
+    void sharpArtworkArrived();
     void drawLayer (juce::Graphics& g, Layer which, float opacity) const;
     juce::Rectangle<float> layerArea (Layer which) const;
     void paintLayer (juce::Graphics& g, Layer which, const HeroLook& look, float opacity) const;

@@ -28,12 +28,17 @@ juce::String SpriteSheet::doubleResolutionName (const juce::String& name)
     return dot < 0 ? name + "@2x" : name.substring (0, dot) + "@2x" + name.substring (dot);
 }
 
+void SpriteSheet::decodeSharpImageInBackground (std::function<void()> onReady) const
+{
+    ResourceCache::getInstance().decodeImageInBackground (doubleResolutionName (fileName), std::move (onReady));
+}
+
 juce::Image SpriteSheet::imageForScale (float devicePixelsPerCellPixel) const
 {
     auto& cache = ResourceCache::getInstance();
 
     if (devicePixelsPerCellPixel > kDoubleResolutionAbove)
-        if (auto sharper = cache.getImage (doubleResolutionName (fileName)); sharper.isValid())
+        if (auto sharper = cache.getImageUnlessDecoding (doubleResolutionName (fileName)); sharper.isValid())
             return sharper;
 
     return cache.getImage (fileName);

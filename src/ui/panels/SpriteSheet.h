@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace cindral::ui
 {
 
@@ -24,6 +26,11 @@ public:
     bool isValid() const;
 
     int getFrameCount() const noexcept { return frameCount; }
+
+    /** Starts decoding the "@2x" file off the message thread; until it is in, frames that want
+        it are drawn from the plain file, scaled. `onReady` is called on the message thread when
+        it arrives (not when it was already in). */
+    void decodeSharpImageInBackground (std::function<void()> onReady) const;
 
     /** The image used for a frame covering `devicePixelsPerCellPixel` device pixels per pixel
         of the nominal cell. */

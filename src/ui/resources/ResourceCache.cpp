@@ -86,6 +86,11 @@ namespace
         }
     }
 
+    juce::Image decodeImage (const EmbeddedFile& file)
+    {
+        return file.exists() ? juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size) : juce::Image();
+    }
+
     template <typename Map, typename Make>
     auto findOrMake (Map& map, const juce::String& key, Make&& make)
     {
@@ -107,11 +112,67 @@ ResourceCache::ResourceCache (FileSource fileSource) : source (std::move (fileSo
 juce::Image ResourceCache::getImage (const juce::String& fileName)
 {
     const juce::ScopedLock scope (lock);
-    return findOrMake (images, fileName, [&]
+    return findOrMake (images, fileName, [&] { return decodeImage (source (fileName)); });
+}
+
+void ResourceCache::decodeImageInBackground (const juce::String& fileName, std::function<void()> onReady)
+{
+    const auto key = fileName.toStdString();
     {
-        const auto file = source (fileName);
-        return file.exists() ? juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size) : juce::Image();
+        const juce::ScopedLock scope (lock);
+        if (images.count (key) != 0)
+            return;
+
+        auto [waiting, firstRequest] = decoding.try_emplace (key);
+        waiting->second.push_back (std::move (onReady));
+        if (! firstRequest)
+            return;
+    }
+
+    decoder.addJob ([this, fileName, key]
+    {
+        // Decoded outside the lock, so the message thread's lookups never wait for it.
+        auto image = decodeImage (source (fileName));
+
+        std::vector<std::function<void()>> callbacks;
+        {
+            const juce::ScopedLock scope (lock);
+            images.try_emplace (key, std::move (image));
+            callbacks = std::move (decoding[key]);
+            decoding.erase (key);
+        }
+
+        for (auto& callback : callbacks)
+            if (callback != nullptr)
+                juce::MessageManager::callAsync (std::move (callback));
     });
+}
+
+juce::Image ResourceCache::getImageUnlessDecoding (const juce::String& fileName)
+{
+    const juce::ScopedLock scope (lock);
+    if (decoding.count (fileName.toStdString()) != 0)
+        return {};
+
+    return getImage (fileName);
+}
+
+bool ResourceCache::waitForBackgroundDecodes (int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMilliseconds);
+    for (;;)
+    {
+        {
+            const juce::ScopedLock scope (lock);
+            if (decoding.empty())
+                return true;
+        }
+
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
 }
 
 juce::var ResourceCache::getJson (const juce::String& fileName)

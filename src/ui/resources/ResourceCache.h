@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace cindral::ui
 {
@@ -41,6 +42,20 @@ public:
     explicit ResourceCache (FileSource source);
 
     juce::Image getImage (const juce::String& fileName);
+
+    /** Decodes the image on the cache's own thread, unless it is cached already; `onReady` is
+        then called on the message thread (not at all when the image was cached). A large sheet
+        takes long enough to decode that doing it while the editor opens would hold the window
+        up. The image goes into this cache, which outlives every caller; callers that may be
+        gone by then capture a safe pointer. */
+    void decodeImageInBackground (const juce::String& fileName, std::function<void()> onReady);
+
+    /** As getImage, except that while a background decode of the file is under way it returns
+        an invalid image at once instead of waiting for it. */
+    juce::Image getImageUnlessDecoding (const juce::String& fileName);
+
+    /** Whether every background decode finished within the time. */
+    bool waitForBackgroundDecodes (int timeoutMilliseconds);
     juce::var getJson (const juce::String& fileName);
 
     /** A new drawable on every call (the caller usually recolours it); null when the file is
@@ -77,6 +92,12 @@ private:
     Map<juce::String> resolvedFamilies;
     Map<juce::Image> shadows;
     Map<juce::Image> glows;
+    // The callers waiting for each image being decoded in the background.
+    Map<std::vector<std::function<void()>>> decoding;
+
+    // Declared last, so it is destroyed first: its destructor waits for a running decode,
+    // which writes into the maps above.
+    juce::ThreadPool decoder { 1 };
 };
 
 /** The concrete font of a design-token style: monospaced styles in Roboto Mono at weight 400,
