@@ -201,7 +201,7 @@ bool PresetManager::loadUserPreset (juce::String name)
     // Parsed from the text rather than the file: given the file, the parser would follow a
     // document type declaration to any other file and read it whole.
     const auto text = file.loadFileAsString();
-    if (! isReadableXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), kMaxPresetElements))
+    if (! isReadableXml (text.toRawUTF8(), storedBytes (text), kMaxPresetElements))
         return false;
 
     const auto xml = juce::parseXML (text);

@@ -21,10 +21,18 @@ inline bool isValidUtf8 (const char* text, size_t numBytes) noexcept
     return juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (numBytes, limit));
 }
 
-inline bool isValidUtf8 (const juce::String& text) noexcept
+/** The bytes a String holds. Not getNumBytesAsUTF8: that re-encodes each character, so an
+    overlong sequence JUCE lets through (E0 9A 91 for a two-byte character) counts shorter than it
+    is stored, and a check bounded by it would stop before the text's end. */
+inline size_t storedBytes (const juce::String& text) noexcept
 {
     const auto start = text.getCharPointer();
-    return isValidUtf8 (start.getAddress(), (size_t) (start.findTerminatingNull().getAddress() - start.getAddress()));
+    return (size_t) (start.findTerminatingNull().getAddress() - start.getAddress());
+}
+
+inline bool isValidUtf8 (const juce::String& text) noexcept
+{
+    return isValidUtf8 (text.toRawUTF8(), storedBytes (text));
 }
 
 /** JUCE 7.0.5's XML reader loops for ever when a processing instruction ("<?...?>") inside an

@@ -119,7 +119,7 @@ int compareVersions (const juce::String& a, const juce::String& b)
 
 UpdateInfo parseUpdateInfo (const juce::String& text, const juce::String& currentVersion)
 {
-    if (! isValidUtf8 (text) || text.getNumBytesAsUTF8() > FeedRequest::maxBodyBytes || nestingDepth (text) > kMaxFeedNesting)
+    if (! isValidUtf8 (text) || storedBytes (text) > FeedRequest::maxBodyBytes || nestingDepth (text) > kMaxFeedNesting)
         return {};
 
     const auto json = juce::JSON::parse (stripByteOrderMarks (text));

@@ -26,7 +26,7 @@ juce::File interfaceSettingsFile()
 
 std::optional<float> parseInterfaceScale (const juce::String& text)
 {
-    if (! isReadableXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), kMaxElements))
+    if (! isReadableXml (text.toRawUTF8(), storedBytes (text), kMaxElements))
         return std::nullopt;
 
     const auto xml = juce::parseXML (text);
