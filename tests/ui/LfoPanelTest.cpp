@@ -1,8 +1,8 @@
 #include "engine/ModulationLfo.h"
 #include "support/ReferenceImage.h"
+#include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/DesignTokens.h"
-#include "ui/editor/ChassisPainting.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/panels/LfoPanel.h"
 
@@ -79,14 +79,7 @@ protected:
     juce::Image render (float scale)
     {
         test::settle (harness.animations);
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * scale),
-                           juce::roundToInt ((float) panel.getHeight() * scale), true);
-        juce::Graphics g (image);
-        g.fillAll (tokens().colours.canvas);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        drawModulePlate (g, panel.getLocalBounds().toFloat(), 6.0f);
-        panel.paintEntireComponent (g, true);
-        return image;
+        return test::renderOnPlate (panel, {}, scale);
     }
 
     /** Drags a knob vertically by `pixels` (up is positive) as one gesture. */

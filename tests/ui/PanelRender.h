@@ -11,8 +11,8 @@
 namespace cindral::ui::test
 {
 
-/** A lower-row module painted as the editor shows it: on its plate with the plate's title,
-    over the canvas, at a scale. */
+/** A module painted as the editor shows it: on its plate with the plate's title (none where the
+    chassis writes it elsewhere), over the canvas, at a scale. */
 inline juce::Image renderOnPlate (juce::Component& panel, const juce::String& title, float scale)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * scale),
@@ -22,8 +22,9 @@ inline juce::Image renderOnPlate (juce::Component& panel, const juce::String& ti
     g.addTransform (juce::AffineTransform::scale (scale));
     drawModulePlate (g, panel.getLocalBounds().toFloat(), 6.0f);
     g.setColour (tokens().colours.textSecondary.withMultipliedAlpha (0.92f));
-    drawLabel (g, title, { 16.0f, 14.0f, (float) panel.getWidth() - 32.0f, 14.0f }, TypeStyle::Micro,
-               juce::Justification::centredLeft);
+    if (title.isNotEmpty())
+        drawLabel (g, title, { 16.0f, 14.0f, (float) panel.getWidth() - 32.0f, 14.0f }, TypeStyle::Micro,
+                   juce::Justification::centredLeft);
     panel.paintEntireComponent (g, true);
     return image;
 }

@@ -33,6 +33,12 @@ struct UIContext
     const std::array<std::atomic<float>*, kNumParameters>& parameterCache;
     AnimationManager& animations;
 
+    /** The parameter's plain value as the processor holds it now. */
+    float plainValue (int parameterIndex) const noexcept
+    {
+        return parameterCache[(size_t) parameterIndex]->load (std::memory_order_relaxed);
+    }
+
     /** Starts an undo step named after the parameter, so that the editor's undo key steps
         back one user edit at a time. Does nothing when the tree has no undo manager. */
     void beginUndoTransaction (int parameterIndex) const;

@@ -9,6 +9,7 @@
 #include "ui/editor/EditorScale.h"
 #include "ui/editor/InterfaceSettings.h"
 #include "ui/editor/RegionFocusTraverser.h"
+#include "ui/panels/PanelParts.h"
 #include "ui/resources/ResourceCache.h"
 #include "update/UpdateCheck.h"
 
@@ -57,9 +58,7 @@ namespace
                                            const juce::String& tooltip)
     {
         auto knob = std::make_unique<CindralKnob> (context, parameterIndex, size);
-        knob->showsLabelArea = false;
-        knob->label = {};
-        knob->setTooltip (tooltip);
+        prepareModuleKnob (*knob, tooltip);
         return knob;
     }
 
@@ -366,17 +365,12 @@ void CindralEditor::followScatterAmount()
     if (scatterOn == nullptr)
         return;
 
-    const auto amountAboveZero = plainValue (param::scatterAmt) > 0.0f;
-    const auto isOn = plainValue (param::scatterOn) >= 0.5f;
+    const auto amountAboveZero = context.plainValue (param::scatterAmt) > 0.0f;
+    const auto isOn = context.plainValue (param::scatterOn) >= 0.5f;
     if (amountAboveZero != isOn)
         setWithGesture (*scatterOn, amountAboveZero ? 1.0f : 0.0f);
 
     repaint();
-}
-
-float CindralEditor::plainValue (int parameterIndex) const
-{
-    return context.parameterCache[(size_t) parameterIndex]->load (std::memory_order_relaxed);
 }
 
 juce::String CindralEditor::formattedValue (int parameterIndex) const
@@ -525,7 +519,7 @@ void CindralEditor::paintCaptionsAndReadouts (juce::Graphics& g) const
     drawCaption (g, "ON", kScatterOnCaption, scatterOn ? colours.ember400 : colours.textTertiary);
     drawReadout (g, kScatterAmountReadout, formattedValue (param::scatterAmt), scatterOn);
 
-    const auto lowCutOn = plainValue (param::lowcutFreq) >= kLowCutOffBelowHz;
+    const auto lowCutOn = context.plainValue (param::lowcutFreq) >= kLowCutOffBelowHz;
     drawReadout (g, kLowCutReadout, lowCutOn ? formattedValue (param::lowcutFreq) : juce::String ("OFF"), lowCutOn);
 }
 

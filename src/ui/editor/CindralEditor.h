@@ -83,7 +83,6 @@ private:
     void paintFrame (juce::Graphics& g) const;
     void paintKnobCaptions (juce::Graphics& g) const;
     juce::String formattedValue (int parameterIndex) const;
-    float plainValue (int parameterIndex) const;
 
     CindralProcessor& cindralProcessor;
     ui::AnimationManager animations;

@@ -3,6 +3,7 @@
 #include "engine/ModulationLfo.h"
 #include "ui/controls/ValueFormat.h"
 #include "ui/design/DrawingHelpers.h"
+#include "ui/panels/PanelParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,9 +101,7 @@ LfoPanel::LfoPanel (UIContext& contextToUse, VisualState& visualStateToUse)
     };
     for (const auto& [knob, tooltip] : knobs)
     {
-        knob->showsLabelArea = false;
-        knob->label = {};
-        knob->setTooltip (tooltip);
+        prepareModuleKnob (*knob, tooltip);
         addAndMakeVisible (knob);
     }
 
@@ -115,7 +114,7 @@ LfoPanel::LfoPanel (UIContext& contextToUse, VisualState& visualStateToUse)
 
     rateStrip.displayText = [this]
     {
-        return lfoRate::displayText (choiceValue (param::lfoRate), choiceValue (param::lfoDiv), plainValue (param::lfoRateHz));
+        return lfoRate::displayText (choiceValue (param::lfoRate), choiceValue (param::lfoDiv), context.plainValue (param::lfoRateHz));
     };
     rateStrip.itemText = [this] (int item) { return lfoRate::itemText (item, choiceValue (param::lfoDiv)); };
     shapeStrip.setTooltip ("Waveform.");
@@ -161,9 +160,7 @@ void LfoPanel::buildDestination (Destination& destination, int onParameterIndex,
 
     destination.depthKnob = std::make_unique<CindralKnob> (context, depthParameterIndex, CindralKnob::Size::Small);
     auto& depthKnob = *destination.depthKnob;
-    depthKnob.showsLabelArea = false;
-    depthKnob.label = {};
-    depthKnob.setTooltip (tooltip + " Depth.");
+    prepareModuleKnob (depthKnob, tooltip + " Depth.");
     depthKnob.ringInset = kDepthRingInset;
     addAndMakeVisible (depthKnob);
     depthKnob.setInteractiveWhenInactive (true);
@@ -201,19 +198,14 @@ void LfoPanel::syncDestinationSwitch (const Destination& destination)
     repaint();
 }
 
-float LfoPanel::plainValue (int parameterIndex) const noexcept
-{
-    return context.parameterCache[(size_t) parameterIndex]->load (std::memory_order_relaxed);
-}
-
 int LfoPanel::choiceValue (int parameterIndex) const noexcept
 {
-    return juce::roundToInt (plainValue (parameterIndex));
+    return juce::roundToInt (context.plainValue (parameterIndex));
 }
 
 bool LfoPanel::isSwitchedOn (int parameterIndex) const noexcept
 {
-    return plainValue (parameterIndex) >= 0.5f;
+    return context.plainValue (parameterIndex) >= 0.5f;
 }
 
 bool LfoPanel::anyDestinationOn() const noexcept

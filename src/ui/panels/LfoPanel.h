@@ -81,7 +81,6 @@ private:
     bool isSwitchedOn (int parameterIndex) const noexcept;
     bool anyDestinationOn() const noexcept;
     int choiceValue (int parameterIndex) const noexcept;
-    float plainValue (int parameterIndex) const noexcept;
 
     void paintLabels (juce::Graphics& g) const;
     void paintDestinationTexts (juce::Graphics& g) const;

@@ -58,10 +58,9 @@ juce::String pitchReadoutText (float semitones)
     return (semitones > 0.0f ? "+" : "") + juce::String (semitones, 1) + " st";
 }
 
-ShapeStrip::ShapeStrip (UIContext& uiContext, VisualState& state)
+ShapeStrip::ShapeStrip (UIContext& uiContext, VisualState&)
     : AnimatedComponent (uiContext.animations),
       context (uiContext),
-      visualState (state),
       pitchKnob (uiContext, param::pitch, CindralKnob::Size::Small),
       stretchStrip (uiContext, param::pitchMode, ChoiceStrip::Style::Dropdown),
       blendKnob (uiContext, param::pitchBlend, CindralKnob::Size::Small)

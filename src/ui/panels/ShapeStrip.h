@@ -28,7 +28,8 @@ class ShapeStrip : public AnimatedComponent
 public:
     static constexpr float kInactiveOpacity = 0.72f;
 
-    ShapeStrip (UIContext& context, VisualState& visualState);
+    /** Built like every module, though the pitch stage publishes nothing this strip shows. */
+    ShapeStrip (UIContext& context, VisualState&);
     ~ShapeStrip() override;
 
     CindralKnob& getPitchKnob() noexcept { return pitchKnob; }
@@ -47,8 +48,6 @@ private:
     void pitchChanged (float semitones);
 
     UIContext& context;
-    // Held like every module's, though the pitch stage publishes nothing this strip shows.
-    VisualState& visualState;
     CindralKnob pitchKnob;
     ChoiceStrip stretchStrip;
     CindralKnob blendKnob;

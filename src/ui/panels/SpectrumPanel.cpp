@@ -212,7 +212,7 @@ bool SpectrumPanel::animate (double elapsedSeconds)
     changed |= shownBoostDb.advance (elapsedSeconds);
 
     // The knobs move the range and the band's width without a tick of their own here.
-    const PaintedSettings settings { plainValue (param::keyLow), plainValue (param::keyHigh), plainValue (param::resonance) };
+    const PaintedSettings settings { context.plainValue (param::keyLow), context.plainValue (param::keyHigh), context.plainValue (param::resonance) };
     changed |= settings != paintedSettings;
     paintedSettings = settings;
 
@@ -323,8 +323,8 @@ void SpectrumPanel::paintGridLabels (juce::Graphics& g) const
 void SpectrumPanel::paintNoteRange (juce::Graphics& g) const
 {
     const auto graph = graphArea();
-    const auto lowX = xOf (plainValue (param::keyLow));
-    const auto highX = xOf (plainValue (param::keyHigh));
+    const auto lowX = xOf (context.plainValue (param::keyLow));
+    const auto highX = xOf (context.plainValue (param::keyHigh));
     const auto left = juce::jmin (lowX, highX);
 
     g.setColour (tokens().colours.steel.withAlpha (0.1f));
@@ -337,7 +337,7 @@ void SpectrumPanel::paintNoteRange (juce::Graphics& g) const
 void SpectrumPanel::paintBracket (juce::Graphics& g, int parameterIndex, bool active) const
 {
     const auto graph = graphArea();
-    const auto x = xOf (plainValue (parameterIndex));
+    const auto x = xOf (context.plainValue (parameterIndex));
     const auto width = active ? 2.0f : 1.0f;
     const auto& colours = tokens().colours;
 
@@ -382,7 +382,7 @@ void SpectrumPanel::paintBoostBand (juce::Graphics& g) const
 {
     const auto graph = graphArea();
     const auto frequency = shownFreq.current;
-    const auto halfWidthOctaves = 1.0f / (2.0f * juce::jmax (plainValue (param::resonance), kMinimumResonance));
+    const auto halfWidthOctaves = 1.0f / (2.0f * juce::jmax (context.plainValue (param::resonance), kMinimumResonance));
     const auto centreX = xOf (frequency);
     const auto leftX = xOf (frequency * std::exp2 (-halfWidthOctaves));
     const auto rightX = juce::jmax (xOf (frequency * std::exp2 (halfWidthOctaves)), leftX + 2.0f);
@@ -475,7 +475,7 @@ std::vector<SpectrumPanel::PeakLabel> SpectrumPanel::peakLabels() const
 juce::Rectangle<float> SpectrumPanel::bracketBox (int parameterIndex) const noexcept
 {
     const auto graph = graphArea();
-    return { xOf (plainValue (parameterIndex)) - kBracketHitWidth * 0.5f, graph.getY(), kBracketHitWidth, graph.getHeight() };
+    return { xOf (context.plainValue (parameterIndex)) - kBracketHitWidth * 0.5f, graph.getY(), kBracketHitWidth, graph.getHeight() };
 }
 
 int SpectrumPanel::bracketAt (juce::Point<float> position) const noexcept
@@ -485,8 +485,8 @@ int SpectrumPanel::bracketAt (juce::Point<float> position) const noexcept
 
     if (inLow && inHigh)
     {
-        const auto toLow = std::abs (position.x - xOf (plainValue (param::keyLow)));
-        const auto toHigh = std::abs (position.x - xOf (plainValue (param::keyHigh)));
+        const auto toLow = std::abs (position.x - xOf (context.plainValue (param::keyLow)));
+        const auto toHigh = std::abs (position.x - xOf (context.plainValue (param::keyHigh)));
         return toLow <= toHigh ? lowBracket : highBracket;
     }
 
@@ -571,9 +571,9 @@ void SpectrumPanel::dragTo (juce::Point<float> position)
 
     // The brackets stay a whole tone apart, so the range never closes.
     if (dragTarget == lowBracket)
-        value = juce::jmin (value, plainValue (param::keyHigh) / kWholeTone);
+        value = juce::jmin (value, context.plainValue (param::keyHigh) / kWholeTone);
     else if (dragTarget == highBracket)
-        value = juce::jmax (value, plainValue (param::keyLow) * kWholeTone);
+        value = juce::jmax (value, context.plainValue (param::keyLow) * kWholeTone);
 
     value = parameter->getNormalisableRange().snapToLegalValue (value);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -625,11 +625,6 @@ bool SpectrumPanel::hitTest (int x, int y)
 juce::RangedAudioParameter* SpectrumPanel::draggedParameter() const
 {
     return dragTarget != none ? findParameter (context, parameterIndexFor (dragTarget)) : nullptr;
-}
-
-float SpectrumPanel::plainValue (int parameterIndex) const noexcept
-{
-    return context.parameterCache[(size_t) parameterIndex]->load (std::memory_order_relaxed);
 }
 
 float SpectrumPanel::xOf (float frequencyHz) const noexcept

@@ -94,7 +94,6 @@ private:
     void updateHover (juce::Point<float> position);
     void dragTo (juce::Point<float> position);
     juce::RangedAudioParameter* draggedParameter() const;
-    float plainValue (int parameterIndex) const noexcept;
     float xOf (float frequencyHz) const noexcept;
 
     void paintTopLines (juce::Graphics& g) const;

@@ -54,20 +54,15 @@ StereoPanel::StereoPanel (UIContext& uiContext, VisualState& state)
 
 StereoPanel::~StereoPanel() = default;
 
-float StereoPanel::plainValue (int parameterIndex) const
-{
-    return context.parameterCache[(size_t) parameterIndex]->load (std::memory_order_relaxed);
-}
-
 StereoPanel::Readout StereoPanel::widthReadout() const
 {
     return { formattedValue (context, param::width),
-             std::abs (plainValue (param::width) - kUntouchedWidth) > kWidthTolerance };
+             std::abs (context.plainValue (param::width) - kUntouchedWidth) > kWidthTolerance };
 }
 
 StereoPanel::Readout StereoPanel::bassMonoReadout() const
 {
-    if (plainValue (param::bassMono) < kBassMonoOffBelowHz)
+    if (context.plainValue (param::bassMono) < kBassMonoOffBelowHz)
         return { "OFF", false };
 
     return { formattedValue (context, param::bassMono), true };

@@ -47,7 +47,6 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    float plainValue (int parameterIndex) const;
     void paintCorrelationMeter (juce::Graphics& g) const;
     void paintCorrelationScale (juce::Graphics& g) const;
 
