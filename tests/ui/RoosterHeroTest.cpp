@@ -142,8 +142,8 @@ TEST_F (RoosterHeroTest, DrawsThePlainSheetWhileTheSharpOneDecodesThenRepaintsWi
     const auto whileDecoding = render (2.0f);
     // The sheet takes far longer to decode than a paint; if it won anyway the check proves nothing.
     ASSERT_FALSE (cache.getImageUnlessDecoding ("rooster_zovaz_24@2x.png").isValid()) << "the decode beat the paint";
-    EXPECT_TRUE (cindral::test::matchesReferenceImage (whileDecoding, "rooster-hero-half-2x",
-                                                        { 4.0, 0.05 }));
+    EXPECT_TRUE (cindral::test::resemblesReferenceImage (whileDecoding, "rooster-hero-half-2x-decoding",
+                                                          "rooster-hero-half-2x", { 4.0, 0.05 }));
 
     ASSERT_TRUE (cache.waitForBackgroundDecodes (10000));
     EXPECT_TRUE (peer.getPendingArea().isEmpty());

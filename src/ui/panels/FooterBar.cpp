@@ -28,8 +28,8 @@ namespace
 
     constexpr float kFullScaleDb = 24.0f;
     constexpr double kShortestTimeConstant = 0.0001;
-    // Far below one lamp's brightness step: a release comes to rest here instead of creeping
-    // on, and repainting, for seconds after the lamps went dark.
+    // Far below the step from one lamp to the next: a release comes to rest here instead of
+    // creeping on, and repainting, for seconds after the lamps went dark.
     constexpr float kSettledLevel = 0.001f;
     constexpr float kLampGap = 2.0f;
     constexpr float kPeakLampSpan = 0.1f;
