@@ -175,24 +175,26 @@ void CindralProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto session = SessionState::readFrom (data, sizeInBytes, parameters);
-    if (! session.has_value())
+    if (auto session = SessionState::readFrom (data, sizeInBytes, parameters))
+        restoreSession (std::move (*session));
+}
+
+void CindralProcessor::restoreSession (SessionState session)
+{
+    if (session.parameterTree.isValid())
+        replaceParameterTree (session.parameterTree);
+
+    if (session.isBareParameterTree)
         return;
 
-    if (session->parameterTree.isValid())
-        replaceParameterTree (session->parameterTree);
-
-    if (session->isBareParameterTree)
-        return;
-
-    editorScale = session->editorScale;
-    simpleMode = session->simpleMode;
-    activeSlot = session->activeSlot;
-    currentProgram = session->program;
+    editorScale = session.editorScale;
+    simpleMode = session.simpleMode;
+    activeSlot = session.activeSlot;
+    currentProgram = session.program;
 
     for (size_t i = 0; i < compareSlots.size(); ++i)
-        if (session->compareSlots[i].isValid())
-            compareSlots[i] = session->compareSlots[i];
+        if (session.compareSlots[i].isValid())
+            compareSlots[i] = session.compareSlots[i];
 }
 
 void CindralProcessor::replaceParameterTree (const juce::ValueTree& tree)

@@ -2,6 +2,7 @@
 
 #include "engine/SignalChain.h"
 #include "plugin/Parameters.h"
+#include "plugin/SessionState.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +49,11 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Takes over a session read by SessionState::readFrom, as setStateInformation does once it
+        has read one; the session's trees become the processor's own. */
+    void restoreSession (SessionState session);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Hands the engine's latency to the host. Off the message thread it only records the

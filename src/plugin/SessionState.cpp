@@ -24,18 +24,39 @@ namespace
     const juce::Identifier kActiveSlotProperty { "activeSlot" };
     const juce::Identifier kProgramProperty { "program" };
 
-    juce::ValueTree withLegalValues (const juce::ValueTree& parameterTree,
+    /** An attribute written twice in the XML stays twice in the tree: the framework reads the
+        first copy, but writing the tree keeps the last. Each name keeps its first value here, so
+        that what is saved is what was read. */
+    void keepFirstOfRepeatedProperties (juce::ValueTree& child)
+    {
+        juce::NamedValueSet firstValues;
+        for (int i = 0; i < child.getNumProperties(); ++i)
+        {
+            const auto name = child.getPropertyName (i);
+            if (! firstValues.contains (name))
+                firstValues.set (name, child[name]);
+        }
+
+        if (firstValues.size() == child.getNumProperties())
+            return;
+
+        child.removeAllProperties (nullptr);
+        for (const auto& property : firstValues)
+            child.setProperty (property.name, property.value, nullptr);
+    }
+
+    /** Settles the values of a tree read from outside, in place: the tree is the reader's own,
+        taken from the document it was read from. */
+    juce::ValueTree withLegalValues (juce::ValueTree parameterTree,
                                      const juce::AudioProcessorValueTreeState& parameters)
     {
-        auto copy = parameterTree.createCopy();
-
         // Every child naming a parameter, whatever its type: the framework binds a parameter to
         // the first child with its id, a "PARAM" or not.
-        for (auto child : copy)
+        for (auto child : parameterTree)
         {
-            // Rebuilt rather than edited: an attribute written twice in the XML stays twice in
-            // the tree, and only its first copy would be settled. An entry without a value
-            // stays without one (the parameter takes its default).
+            keepFirstOfRepeatedProperties (child);
+
+            // An entry without a value stays without one (the parameter takes its default).
             if (auto* parameter = parameters.getParameter (child[kIdProperty].toString()))
             {
                 const auto storedValue = child[kValueProperty];
@@ -47,7 +68,14 @@ namespace
             }
         }
 
-        return copy;
+        return parameterTree;
+    }
+
+    /** A child of the document read, taken out of it to become a tree of its own. */
+    juce::ValueTree detached (juce::ValueTree parent, const juce::ValueTree& child)
+    {
+        parent.removeChild (child, nullptr);
+        return child;
     }
 
     /** A scale that is no finite number reads as never set; kept, it would be written back into
@@ -63,7 +91,7 @@ namespace
     juce::ValueTree readCompareSlot (const juce::ValueTree& holder, const juce::AudioProcessorValueTreeState& parameters)
     {
         const auto content = holder.getChild (0);
-        return content.hasType (kParameterTreeType) ? withLegalValues (content, parameters) : juce::ValueTree();
+        return content.hasType (kParameterTreeType) ? withLegalValues (detached (holder, content), parameters) : juce::ValueTree();
     }
 
     /** A session has about 120 elements. */
@@ -84,37 +112,41 @@ namespace
             && ! isReadableXml (static_cast<const char*> (data) + kWrapperHeaderBytes, (size_t) textBytes, kMaxSessionElements);
     }
 
+    void setXmlAttribute (juce::XmlElement& xml, const juce::Identifier& name, const juce::var& value)
+    {
+        xml.setAttribute (name, value.toString());
+    }
+
+    /** Written element by element rather than through one tree holding copies of the three
+        parameter trees; the text is the same as that tree's. */
     std::unique_ptr<juce::XmlElement> createXml (const SessionState& state)
     {
-        juce::ValueTree session { kSessionType };
+        auto session = std::make_unique<juce::XmlElement> (kSessionType);
 
         if (state.parameterTree.isValid())
-            session.appendChild (state.parameterTree.createCopy(), nullptr);
+            session->addChildElement (state.parameterTree.createXml().release());
 
-        session.setProperty (kEditorScaleProperty, static_cast<double> (state.editorScale), nullptr);
-        session.setProperty (kSimpleModeProperty, state.simpleMode, nullptr);
-        session.setProperty (kActiveSlotProperty, state.activeSlot, nullptr);
-        session.setProperty (kProgramProperty, state.program, nullptr);
+        setXmlAttribute (*session, kEditorScaleProperty, static_cast<double> (state.editorScale));
+        setXmlAttribute (*session, kSimpleModeProperty, state.simpleMode);
+        setXmlAttribute (*session, kActiveSlotProperty, state.activeSlot);
+        setXmlAttribute (*session, kProgramProperty, state.program);
 
-        juce::ValueTree compare { kCompareType };
+        auto* compare = session->createNewChildElement (kCompareType);
 
         for (size_t i = 0; i < state.compareSlots.size(); ++i)
         {
-            juce::ValueTree holder { kSlotTypes[i] };
+            auto* holder = compare->createNewChildElement (kSlotTypes[i]);
 
             if (state.compareSlots[i].isValid())
-                holder.appendChild (state.compareSlots[i].createCopy(), nullptr);
-
-            compare.appendChild (holder, nullptr);
+                holder->addChildElement (state.compareSlots[i].createXml().release());
         }
 
-        session.appendChild (compare, nullptr);
-        return session.createXml();
+        return session;
     }
 
     std::optional<SessionState> fromXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
     {
-        const auto tree = juce::ValueTree::fromXml (xml);
+        auto tree = juce::ValueTree::fromXml (xml);
         if (! tree.isValid())
             return std::nullopt;
 
@@ -128,7 +160,7 @@ namespace
         }
 
         if (const auto live = tree.getChildWithName (kParameterTreeType); live.isValid())
-            session.parameterTree = withLegalValues (live, parameters);
+            session.parameterTree = withLegalValues (detached (tree, live), parameters);
 
         session.editorScale = readEditorScale (tree);
         session.simpleMode = static_cast<bool> (tree.getProperty (kSimpleModeProperty, false));

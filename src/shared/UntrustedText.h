@@ -14,11 +14,49 @@ namespace cindral
 {
 
 /** JUCE steps through UTF-8 by the lead byte alone, so a truncated or invalid sequence would
-    carry its readers past the end of the text. Checks the bytes up to the first zero. */
+    carry its readers past the end of the text; and its own validator lets overlong forms (C0 AD,
+    E0 9A 91) and surrogates through, which JUCE then reads and writes back as other characters,
+    so a name or value would not survive being saved. Only well-formed UTF-8 passes (the table of
+    the Unicode standard: shortest form, no surrogates, nothing above U+10FFFF). Checks the bytes
+    up to the first zero. */
 inline bool isValidUtf8 (const char* text, size_t numBytes) noexcept
 {
-    const auto limit = (size_t) std::numeric_limits<int>::max();
-    return juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (numBytes, limit));
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    size_t i = 0;
+
+    while (i < numBytes && bytes[i] != 0)
+    {
+        const auto lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The lead byte gives the length and the range its first continuation byte must lie in.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+        else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
+        else if (lead == 0xed)                  { length = 3; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
+        else if (lead == 0xf0)                  { length = 4; low = 0x90; }
+        else if (lead == 0xf4)                  { length = 4; high = 0x8f; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+        else                                    return false;
+
+        if (numBytes - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+
+        for (size_t k = 2; k < length; ++k)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
+                return false;
+
+        i += length;
+    }
+
+    return true;
 }
 
 /** The bytes a String holds. Not getNumBytesAsUTF8: that re-encodes each character, so an

@@ -44,17 +44,26 @@ struct SharedProcessor
         // The session as restored once: a fresh processor's values have not yet been through
         // the text of a saved session, and saving what a session restored gives that session.
         processor->getStateInformation (defaultSession);
+        readDefaultSession();
         restoreDefaultSession();
         processor->getStateInformation (defaultSession);
+        readDefaultSession();
         restoreDefaultSession();
     }
 
     /** The whole session: parameter tree, scale, mode, active slot, program and both slots,
-        and the preset's name. Afterwards the live tree is a new object, remembered to tell
-        later whether an input replaced it. */
+        and the preset's name. Restored from the session as read once, which spares reading its
+        text for every input; the live trees are copies, so that nothing an input does reaches
+        the kept session. Afterwards the live tree is a new object, remembered to tell later
+        whether an input replaced it. */
     void restoreDefaultSession()
     {
-        processor->setStateInformation (defaultSession.getData(), (int) defaultSession.getSize());
+        auto session = defaultState;
+        session.parameterTree = session.parameterTree.createCopy();
+        for (auto& slot : session.compareSlots)
+            slot = slot.createCopy();
+
+        processor->restoreSession (std::move (session));
         processor->getPresetManager().setCurrentPreset (0, "Init");
         defaultTree = processor->getParameters().state;
 
@@ -98,6 +107,22 @@ struct SharedProcessor
         return true;
     }
 
+    /** Every element and attribute name read becomes a JUCE identifier, kept in one sorted pool
+        that JUCE sweeps at most every 30 s; an input's new names, left there, would make every
+        later lookup slower and look to the fuzzer like memory the input never gave back. */
+    static void forgetUnusedNames()
+    {
+        juce::StringPool::getGlobalPool().garbageCollect();
+    }
+
+    void readDefaultSession()
+    {
+        auto session = SessionState::readFrom (defaultSession.getData(), (int) defaultSession.getSize(), processor->getParameters());
+        if (! session.has_value())
+            std::abort();
+        defaultState = std::move (*session);
+    }
+
     const juce::Array<juce::AudioProcessorParameter*>& hostParameters() const
     {
         return static_cast<const juce::AudioProcessor&> (*processor).getParameters();
@@ -108,6 +133,7 @@ struct SharedProcessor
     const float defaultScale = processor->editorScale;
     const bool defaultSimpleMode = processor->simpleMode;
     juce::MemoryBlock defaultSession;
+    SessionState defaultState;
     juce::ValueTree defaultTree;
     std::vector<float> defaultValues; // normalised, as the default session restores them
 };

@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     cindral::fuzz::requireLegalParameters (*shared.processor);
 
     shared.restoreDefaultParameters();
+    shared.forgetUnusedNames();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 namespace cindral
 {
@@ -83,17 +84,22 @@ std::unique_ptr<juce::XmlElement> savedSessionXml (CindralProcessor& processor)
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
-/** The framework's binary wrapper around arbitrary text, so that tests can feed it any text. */
-juce::MemoryBlock wrapText (const juce::String& text)
+/** The framework's binary wrapper around arbitrary bytes, so that tests can feed it any text. */
+juce::MemoryBlock wrapBytes (std::string_view text)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+juce::MemoryBlock wrapText (const juce::String& text)
+{
+    return wrapBytes ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
 }
 
 juce::MemoryBlock wrapXml (const juce::XmlElement& xml)
@@ -300,6 +306,9 @@ TEST (SessionState, UnreadableBlocksChangeNothing)
         { "empty block", juce::MemoryBlock() },
         { "nesting deep enough to exhaust the stack", wrapText ("<CINDRAL_SESSION>" + juce::String::repeatedString ("<a>", 200000)
                                                                 + juce::String::repeatedString ("</a>", 200000) + "</CINDRAL_SESSION>") },
+        // JUCE reads an overlong form and writes it back as another character: the name would
+        // change with every save.
+        { "an element name in an overlong form", wrapBytes ("<CINDRAL><P\xc0\xad" "AM id=\"zovaz\" value=\"77\"/></CINDRAL>") },
     };
 
     for (const auto& [name, block] : cases)
@@ -442,6 +451,21 @@ TEST (SessionState, ParametersWithoutEntryOrValueFallBackToDefaults)
     auto expected = tableDefaults();
     expected[param::freq] = 440.0f;
     expectNearlyEqual (readPlainValues (processor), expected);
+}
+
+TEST (SessionState, AnAttributeGivenTwiceIsReadAndSavedAsItsFirstCopy)
+{
+    // The framework binds by the first "id"; writing the tree would keep the last.
+    CindralProcessor processor;
+    restoreState (processor, wrapText ("<CINDRAL><PARAM id=\"junk\" id=\"zovaz\" value=\"77\" value=\"12\"/>"
+                                       "<PARAM id=\"freq\" value=\"440\" value=\"880\"/></CINDRAL>"));
+
+    const auto saved = saveState (processor);
+    restoreState (processor, saved);
+
+    EXPECT_EQ (saveState (processor), saved);
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), kParamSpecs[param::zovaz].defaultValue);
+    EXPECT_FLOAT_EQ (processor.getParameterCache()[param::freq]->load(), 440.0f);
 }
 
 TEST (SessionState, SelectingBThenAReturnsExactly)

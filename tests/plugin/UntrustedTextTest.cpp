@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace cindral
 {
@@ -34,6 +35,35 @@ TEST (UntrustedText, XmlWithAReferenceJuceWriterNeverWritesIsRefused)
 
     for (const auto& c : cases)
         EXPECT_EQ (isReadableXml (c.text, std::strlen (c.text), 16), c.readable) << c.text;
+}
+
+TEST (UntrustedText, OnlyWellFormedUtf8IsValid)
+{
+    using namespace std::string_view_literals;
+
+    struct Case
+    {
+        std::string_view bytes;
+        bool valid;
+    };
+
+    const Case cases[] {
+        { "plain"sv, true },
+        { "\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e \xf4\x8f\xbf\xbf"sv, true }, // 2, 3 and 4 bytes, U+10FFFF
+        { "ok\0\xff after the end"sv, true },
+        { "\xc0\xad"sv, false },         // overlong '-'
+        { "\xe0\x9a\x91"sv, false },     // overlong two-byte character
+        { "\xf0\x80\x80\xaf"sv, false }, // overlong '/'
+        { "\xed\xa0\x80"sv, false },     // surrogate
+        { "\xf4\x90\x80\x80"sv, false }, // above U+10FFFF
+        { "\xe2\x82"sv, false },         // cut short
+        { "\xe2\x28\xa1"sv, false },     // broken continuation
+        { "\x80"sv, false },             // continuation without a lead
+        { "\xf8\x88\x80\x80\x80"sv, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid) << c.bytes;
 }
 
 } // namespace
