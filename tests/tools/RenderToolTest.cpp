@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace cindral::tools
@@ -103,6 +104,54 @@ TEST (RenderInput, ReadsWavAndAiffAsWritten)
     }
 }
 
+/** The file with one more chunk in front of its others, the container's size grown to match. */
+juce::MemoryBlock withChunkFirst (const juce::MemoryBlock& file, const char* id, const juce::MemoryBlock& content)
+{
+    const auto* bytes = static_cast<const char*> (file.getData());
+    const auto bigEndian = std::memcmp (bytes, "FORM", 4) == 0;
+    const auto writeSize = [bigEndian] (juce::MemoryOutputStream& out, juce::uint32 size)
+    {
+        bigEndian ? out.writeIntBigEndian ((int) size) : out.writeInt ((int) size);
+    };
+    const auto containerSize = bigEndian ? juce::ByteOrder::bigEndianInt (bytes + 4) : juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    juce::MemoryOutputStream out;
+    out.write (bytes, 4);
+    writeSize (out, containerSize + 8 + (juce::uint32) content.getSize());
+    out.write (bytes + 8, 4);
+    out.write (id, 4);
+    writeSize (out, (juce::uint32) content.getSize());
+    out << content;
+    out.write (bytes + 12, file.getSize() - 12);
+    return out.getMemoryBlock();
+}
+
+TEST (RenderInput, MetadataChunksAreSteppedOver)
+{
+    // JUCE's readers of these trust what they find: a count of 65,535 markers in two bytes
+    // makes hundreds of thousands of entries, and the category and XML readers read past the
+    // chunk's end (only the sanitizer build sees that; the fuzz seeds hold such files).
+    const std::tuple<const char*, const char*, juce::MemoryBlock> cases[] {
+        { "stereo-16bit.aiff", "MARK", juce::MemoryBlock ("\xff\xff", 2) },
+        { "stereo-16bit.aiff", "COMT", juce::MemoryBlock ("\xff\xff", 2) },
+        { "stereo-16bit.aiff", "cate", juce::MemoryBlock ("\0\0\0\0Ab", 6) },
+        { "stereo-16bit.wav", "axml", juce::MemoryBlock ("<a>&#x", 6) },
+        { "stereo-16bit.wav", "LIST", juce::MemoryBlock ("INFOIART\xff\xff\xff\x0f", 12) },
+    };
+
+    for (const auto& [file, id, content] : cases)
+    {
+        SCOPED_TRACE (id);
+        const auto plain = readBytes (corpusBytes (file));
+        const auto withMetadata = readBytes (withChunkFirst (corpusBytes (file), id, content));
+
+        ASSERT_EQ (withMetadata.samples.getNumSamples(), plain.samples.getNumSamples());
+        for (int channel = 0; channel < plain.samples.getNumChannels(); ++channel)
+            for (int i = 0; i < plain.samples.getNumSamples(); ++i)
+                EXPECT_EQ (withMetadata.samples.getSample (channel, i), plain.samples.getSample (channel, i));
+    }
+}
+
 TEST (RenderInput, AHeaderThatLiesIsRefusedBeforeAnythingIsAllocated)
 {
     const auto wav = corpusBytes ("stereo-16bit.wav");
@@ -132,6 +181,8 @@ TEST (RenderInput, AHeaderThatLiesIsRefusedBeforeAnythingIsAllocated)
     const std::pair<const char*, juce::MemoryBlock> cases[] {
         { "data beyond the end of the file", withField ("data", 4, 0x7ffffff0) },
         { "a 1 kHz sample rate", withField ("fmt ", 12, 1000) },
+        // JUCE would assert and grow its channel set once for each channel past 896.
+        { "65,535 channels", withField ("fmt ", 8, 0xffff0001) },
         { "a chunk larger than the file", withChunkAfterTheAudio ("inst", 0xfffffeff) },
         { "zero-bit samples", corpusBytes ("zero-bit-samples.aiff") },
         { "no audio format", juce::MemoryBlock ("RIFF0000WAVE", 12) },

@@ -20,37 +20,55 @@ namespace
         return std::memcmp (bytes, id, 4) == 0;
     }
 
-    /** JUCE's WAV and AIFF readers allocate a chunk's stated size before reading it, so a few
-        bytes that claim a 4 GB chunk would take 4 GB. Every chunk but the audio data must fit
-        in what follows its header; the audio's length is checked once the header is read. */
-    bool chunksFitInStream (juce::InputStream& stream)
+    /** The chunks the audio is read from. JUCE's readers of every other chunk (markers, loop
+        categories, broadcast, cue and XML metadata) trust the counts and text they find: a few
+        bytes claiming 65,535 markers cost hundreds of thousands of metadata entries, and the
+        loop-category and XML readers read past a chunk's end. The tool renders audio and none
+        of this, so JUCE never sees those chunks. */
+    bool holdsAudioOrFormat (const char* id, bool aiff)
     {
-        char container[kContainerHeaderBytes];
-        if (stream.read (container, kContainerHeaderBytes) != kContainerHeaderBytes)
-            return true;
+        return aiff ? hasId (id, "COMM") || hasId (id, "SSND") || hasId (id, "FVER")
+                    : hasId (id, "fmt ") || hasId (id, "data") || hasId (id, "ds64") || hasId (id, "fact");
+    }
 
-        const auto bigEndian = hasId (container, "FORM");
-        if (! bigEndian && ! hasId (container, "RIFF") && ! hasId (container, "RF64"))
-            return true;
+    /** JUCE names each channel of a WAV file in a set of 1,024 bits, the first 128 for speaker
+        positions; past that it asserts once per channel and grows the set for each. */
+    constexpr int kMaxWavChannels = 1024 - 128;
 
-        const auto total = stream.getTotalLength();
-        juce::int64 position = kContainerHeaderBytes;
+    /** Renames every chunk but the audio and its format to "JUNK", which both readers step over
+        by its size. JUCE's readers also allocate a chunk's stated size before reading it, so a
+        few bytes that claim a 4 GB chunk would take 4 GB: every chunk but the audio data must
+        fit in what follows its header; the audio's length is checked once the header is read.
+        Returns what makes the file unreadable, or nothing. */
+    juce::String hideMetadataChunks (juce::MemoryBlock& file)
+    {
+        auto* bytes = static_cast<char*> (file.getData());
+        const auto total = (juce::int64) file.getSize();
+        if (total < kContainerHeaderBytes)
+            return {};
 
-        for (char chunk[kChunkHeaderBytes]; position + kChunkHeaderBytes <= total; )
+        const auto aiff = hasId (bytes, "FORM");
+        if (! aiff && ! hasId (bytes, "RIFF") && ! hasId (bytes, "RF64"))
+            return {};
+
+        for (auto position = (juce::int64) kContainerHeaderBytes; position + kChunkHeaderBytes <= total; )
         {
-            if (! stream.setPosition (position) || stream.read (chunk, kChunkHeaderBytes) != kChunkHeaderBytes)
-                break;
-
-            const auto size = (juce::int64) (bigEndian ? juce::ByteOrder::bigEndianInt (chunk + 4)
-                                                       : juce::ByteOrder::littleEndianInt (chunk + 4));
+            auto* chunk = bytes + position;
+            const auto size = (juce::int64) (aiff ? juce::ByteOrder::bigEndianInt (chunk + 4)
+                                                  : juce::ByteOrder::littleEndianInt (chunk + 4));
             const auto isAudio = hasId (chunk, "data") || hasId (chunk, "SSND");
             if (! isAudio && size > total - position - kChunkHeaderBytes)
-                return false;
+                return "a chunk of the file is larger than the file";
+            if (! aiff && hasId (chunk, "fmt ") && size >= 4 && (int) juce::ByteOrder::littleEndianShort (chunk + 10) > kMaxWavChannels)
+                return "more than " + juce::String (kMaxWavChannels) + " channels";
+
+            if (! holdsAudioOrFormat (chunk, aiff))
+                std::memcpy (chunk, "JUNK", 4);
 
             position += kChunkHeaderBytes + size + (size & 1);
         }
 
-        return true;
+        return {};
     }
 
     bool isSupportedSampleSize (unsigned int bitsPerSample)
@@ -72,13 +90,15 @@ InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce
     if (stream == nullptr)
         throw Failure { "cannot read '" + name + "': no such file" };
 
-    const auto streamBytes = stream->getTotalLength();
-    if (! chunksFitInStream (*stream) || ! stream->setPosition (0))
-        throw Failure { "cannot read '" + name + "': a chunk of the file is larger than the file" };
+    juce::MemoryBlock file;
+    stream->readIntoMemoryBlock (file);
+    const auto streamBytes = (juce::int64) file.getSize();
+    if (const auto problem = hideMetadataChunks (file); problem.isNotEmpty())
+        throw Failure { "cannot read '" + name + "': " + problem };
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (std::move (file))));
     if (reader == nullptr)
         throw Failure { "cannot read '" + name + "': not an audio file this tool understands" };
     if (reader->numChannels < 1 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2

@@ -14,7 +14,8 @@ struct InputAudio
     double sampleRate = 0.0;
 };
 
-/** Reads a WAV or AIFF file whole. The header is outside input: a file whose header claims
+/** Reads a WAV or AIFF file whole, its audio and format only: JUCE never sees the file's
+    metadata chunks. The header is outside input: a file whose header claims
     more audio (or a larger chunk of anything) than the file holds, or a sample rate the tool
     cannot render at, is refused before anything is allocated for it. Throws a Failure naming `name`. */
 InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce::String& name);
