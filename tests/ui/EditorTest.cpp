@@ -540,7 +540,7 @@ TEST_F (EditorTest, RepaintsOnlyWhatMovesAndInSilenceOnlyTheOvenThePlayheadAndFa
         return editor->getLocalArea (&panel, local).expanded (1);
     };
     auto& lfo = editor->getLfoPanel();
-    const auto lfoPreview = areaOf (lfo, lfo.getRepaintArea());
+    const auto lfoPreview = areaOf (lfo, lfo.getPreviewArea().expanded (2));
     const juce::Rectangle<int> stillMoving[] { heroArea, lfoPreview,
                                                areaOf (editor->getStereoPanel(), editor->getStereoPanel().getRepaintArea()),
                                                areaOf (editor->getFooterBar(), editor->getFooterBar().getRepaintArea()) };

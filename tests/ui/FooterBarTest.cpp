@@ -116,6 +116,12 @@ TEST_F (FooterBarTest, TicksRepaintTheMeterWhileItMovesAndTheGainBoxWhenItsTextC
     for (const auto& area : recorder->areas)
         EXPECT_EQ (area, kMeterRepaint);
 
+    // Lamps light every 2.4 dB: a level moving within one lamp's step shows nothing new.
+    recorder->areas.clear();
+    reduceBy (6.8f);
+    tick (30);
+    EXPECT_TRUE (recorder->areas.empty());
+
     recorder->areas.clear();
     ASSERT_TRUE (bar.getAutoGainSwitch().getToggleState());
     harness.processor.getVisualState().autoGainDb.store (0.8f);

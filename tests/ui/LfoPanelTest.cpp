@@ -263,15 +263,26 @@ TEST_F (LfoPanelTest, EveryShapeRepeatsInTheSecondCycleAndSampleAndHoldHoldsTwoL
     EXPECT_GT (std::abs (*curveY (image, 0.25f) - *curveY (image, 0.75f)), 4) << "two different held levels";
 }
 
-TEST_F (LfoPanelTest, PlayheadRepaintsOnlyThePreviewAndOnlyWhenThePhaseMoved)
+TEST_F (LfoPanelTest, PlayheadRepaintsOnlyTheColumnsItLeavesAndEntersAndOnlyWhenThePhaseMoved)
 {
+    const auto preview = panel.getPreviewArea();
+    const auto playheadX = [&preview] (float phase) { return preview.getX() + juce::roundToInt (phase * 0.5f * (float) preview.getWidth()); };
+
+    showPhase (0.0f);
     panel.repaintAreas.clear();
     for (int tick = 1; tick <= 30; ++tick)
         showPhase ((float) tick / 31.0f);
 
     ASSERT_EQ (panel.repaintAreas.size(), 30u);
-    for (const auto& area : panel.repaintAreas)
-        EXPECT_EQ (area, panel.getPreviewArea().expanded (2));
+    for (int tick = 1; tick <= 30; ++tick)
+    {
+        const auto& area = panel.repaintAreas[(size_t) tick - 1];
+        EXPECT_TRUE (preview.expanded (2).contains (area)) << area.toString();
+        EXPECT_LT (area.getWidth(), preview.getWidth() / 8) << area.toString();
+        EXPECT_EQ (area.getHeight(), preview.getHeight() + 4);
+        for (const auto phase : { (float) (tick - 1) / 31.0f, (float) tick / 31.0f })
+            EXPECT_TRUE (area.contains (playheadX (phase), preview.getCentreY())) << "tick " << tick << ", phase " << phase;
+    }
 
     panel.repaintAreas.clear();
     for (int tick = 0; tick < 30; ++tick)
@@ -280,7 +291,6 @@ TEST_F (LfoPanelTest, PlayheadRepaintsOnlyThePreviewAndOnlyWhenThePhaseMoved)
 
     showPhase (0.5f);
     const auto image = render (2.0f);
-    const auto preview = panel.getPreviewArea();
     const juce::Point<int> dot { preview.getX() + preview.getWidth() / 4, preview.getCentreY() };
     const auto colour = image.getPixelAt (dot.x * 2, dot.y * 2);
     EXPECT_GT (colour.getRed(), 240);

@@ -1,5 +1,6 @@
 #include "support/ReferenceImage.h"
 #include "support/SoftwarePeer.h"
+#include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/panels/RoosterHero.h"
@@ -369,6 +370,32 @@ TEST_F (RoosterHeroTest, ColdPanelAsksForNoRepaintAndAHotOneAtMostTwelveASecond)
     EXPECT_GE (requests, 11);
     const auto turned = hero.getPhaseA() - phaseBefore;
     EXPECT_NEAR (turned - std::floor (turned), 1.0f / 3.0f, 0.03f);
+}
+
+TEST_F (RoosterHeroTest, AStepOfTheOvenRepaintsItsMotionAndNothingOutsideThatChanges)
+{
+    showZovaz (100.0f);
+    test::settle (harness.animations);
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        render (scale); // the first paint at a scale draws directly, the later ones from its layers
+        const auto before = render (scale);
+        auto ticks = 0;
+        while (! hero.animate (kTickSeconds) && ++ticks < 10) {}
+        const auto area = hero.getRepaintArea();
+        const auto after = render (scale);
+
+        EXPECT_LT (area.getWidth() * area.getHeight(), hero.getWidth() * hero.getHeight() * 3 / 4) << area.toString();
+        const auto changed = test::changedPixels (before, after, area, scale);
+        EXPECT_GT (changed.inside, 100) << "scale " << scale;
+        EXPECT_EQ (changed.outside, 0) << "scale " << scale;
+    }
+
+    // A change of value repaints the whole panel: the gauge and the value below move too.
+    harness.setPlain (param::zovaz, 60.0f);
+    ASSERT_TRUE (hero.animate (kTickSeconds));
+    EXPECT_EQ (hero.getRepaintArea(), hero.getLocalBounds());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/NoteHelpers.h"
 #include "support/ReferenceImage.h"
 #include "support/TestSignals.h"
+#include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/DesignTokens.h"
 #include "ui/editor/EditorLayout.h"
@@ -193,6 +194,32 @@ TEST_F (SpectrumPanelTest, ToneShowsItsNoteOnTheReadoutAndAsTheStrongestLabel)
 
     EXPECT_TRUE (cindral::test::matchesReferenceImage (image, "spectrum-tone-2x"));
     EXPECT_TRUE (cindral::test::matchesReferenceImage (render (readout(), 2.0f), "key-readout-a4-2x"));
+}
+
+TEST_F (SpectrumPanelTest, ANewNoteOrCentsFigureRepaintsOnlyTheReadoutsValueRow)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        readout().setState ("A4", true, 0.8f, 3, 440.0f);
+        const auto before = render (readout(), scale);
+
+        auto* recorder = new test::RepaintRecorder (readout());
+        readout().setState ("A#4", true, 0.2f, -47, 452.0f);
+        const auto areas = recorder->areas;
+        test::RepaintRecorder::stop (readout());
+
+        ASSERT_EQ (areas.size(), 1u);
+        EXPECT_LT (areas.front().getHeight() * 3, readout().getHeight() * 2) << areas.front().toString();
+        const auto changed = test::changedPixels (before, render (readout(), scale), areas.front(), scale);
+        EXPECT_GT (changed.inside, 20) << "scale " << scale;
+        EXPECT_EQ (changed.outside, 0) << "scale " << scale;
+    }
+
+    // Losing the note takes the hover outline with it: the whole readout.
+    auto* recorder = new test::RepaintRecorder (readout());
+    readout().setState ("--", false, 0.0f, 0, 0.0f);
+    EXPECT_EQ (recorder->areas, std::vector<juce::Rectangle<int>> { readout().getLocalBounds() });
+    test::RepaintRecorder::stop (readout());
 }
 
 TEST_F (SpectrumPanelTest, ClickOrReturnOnTheReadoutPutsFreqOnTheResonanceAsOneUndoStep)

@@ -123,6 +123,9 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.addAndMakeVisible (*footerBar);
     stage.addChildComponent (*settingsOverlay);
 
+    spectrumPanel->setBackdropLayersPaintedBelow (true);
+    stereoPanel->setBackdropLayersPaintedBelow (true);
+
     topNav->onSettingsClicked = [this] { showSettings(); };
     topNav->onSimpleModeChanged = [this] (bool on) { setSimpleMode (on, true); };
 
@@ -455,8 +458,28 @@ void CindralEditor::paintBackdrop (juce::Graphics& g) const
     drawModulePlate (g, { 4.0f, 4.0f, 1192.0f, 52.0f }, kTopPlateCorner);
     paintPlates (g);
     paintUnderline (g);
+    paintPanelBackdropLayers (g);
     // Stroked around the whole window, the frame costs every repaint more than most of what moves.
     paintFrame (g);
+}
+
+void CindralEditor::paintPanelBackdropLayers (juce::Graphics& g) const
+{
+    // The panels sit on the stage, whose coordinates are the canvas's.
+    const std::pair<const juce::Component*, const ui::BackdropLayers*> panels[] {
+        { spectrumPanel.get(), spectrumPanel.get() },
+        { stereoPanel.get(), stereoPanel.get() },
+    };
+
+    for (const auto& [panel, layers] : panels)
+    {
+        if (! panel->isVisible())
+            continue;
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::translation (panel->getPosition().toFloat()));
+        layers->paintBackdropLayers (g);
+    }
 }
 
 void CindralEditor::paintUnderline (juce::Graphics& g) const

@@ -79,6 +79,8 @@ private:
     void paintPlates (juce::Graphics& g) const;
     void paintCaptionsAndReadouts (juce::Graphics& g) const;
     void paintUnderline (juce::Graphics& g) const;
+    /** The panels' wells and grids, painted once into the backdrop. */
+    void paintPanelBackdropLayers (juce::Graphics& g) const;
     void paintVersionLine (juce::Graphics& g) const;
     void paintFrame (juce::Graphics& g) const;
     void paintKnobCaptions (juce::Graphics& g) const;

@@ -101,7 +101,6 @@ bool FooterBar::animate (double elapsedSeconds)
     const auto& motion = tokens().motion;
     const auto target = juce::jlimit (0.0f, 1.0f, std::abs (visualState.gainReductionDb.load (std::memory_order_relaxed)) / kFullScaleDb);
     const auto timeConstant = std::max (target > grLevel ? motion.meterAttack : motion.meterRelease, kShortestTimeConstant);
-    const auto previousLevel = grLevel;
     grLevel = target + (grLevel - target) * (float) std::exp (-elapsedSeconds / timeConstant);
     if (std::abs (grLevel - target) < kSettledLevel)
         grLevel = target;
@@ -121,7 +120,36 @@ bool FooterBar::animate (double elapsedSeconds)
     }
 
     followAutoGain();
-    return grLevel != previousLevel;
+
+    // A lamp is lit or not, so the meter is repainted only when a lamp changes.
+    const auto shown = shownLamps();
+    const auto changed = shown != paintedLamps;
+    paintedLamps = shown;
+    return changed;
+}
+
+bool FooterBar::isLit (int lamp) const noexcept
+{
+    return reaches (grLevel, lampThreshold (lamp));
+}
+
+bool FooterBar::showsPeak (int lamp) const noexcept
+{
+    const auto threshold = lampThreshold (lamp);
+    return ! isLit (lamp) && reaches (grPeak, threshold) && ! reaches (grPeak, threshold + kPeakLampSpan);
+}
+
+juce::uint32 FooterBar::shownLamps() const noexcept
+{
+    juce::uint32 shown = 0;
+    for (int lamp = 0; lamp < kNumLamps; ++lamp)
+    {
+        if (isLit (lamp))
+            shown |= 1u << lamp;
+        else if (showsPeak (lamp))
+            shown |= 1u << (lamp + kNumLamps);
+    }
+    return shown;
 }
 
 void FooterBar::followAutoGain()
@@ -189,8 +217,8 @@ void FooterBar::paintLamp (juce::Graphics& g, int lamp) const
     const auto& colours = tokens().colours;
     const auto area = lampArea (lamp);
     const auto threshold = lampThreshold (lamp);
-    const auto lit = reaches (grLevel, threshold);
-    const auto peakLamp = ! lit && reaches (grPeak, threshold) && ! reaches (grPeak, threshold + kPeakLampSpan);
+    const auto lit = isLit (lamp);
+    const auto peakLamp = showsPeak (lamp);
 
     g.setColour (juce::Colours::black.withAlpha (0.65f));
     g.fillEllipse (area.getX() - 0.65f, area.getY() + 0.1f, area.getWidth() + 1.3f, area.getHeight() + 1.3f);

@@ -51,6 +51,10 @@ private:
     void paintOutputReadout (juce::Graphics& g) const;
     void paintMeter (juce::Graphics& g) const;
     void paintLamp (juce::Graphics& g, int lamp) const;
+    bool isLit (int lamp) const noexcept;
+    bool showsPeak (int lamp) const noexcept;
+    /** The lit lamps in the low bits, a lamp showing the held peak above them. */
+    juce::uint32 shownLamps() const noexcept;
     void paintScale (juce::Graphics& g) const;
 
     UIContext& context;
@@ -59,6 +63,7 @@ private:
     CindralKnob outputKnob;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
     float grLevel = 0.0f;
+    juce::uint32 paintedLamps = 0;
     float grPeak = 0.0f;
     double grHoldTime = 0.0;
     juce::String shownAutoGainText;

@@ -59,12 +59,18 @@ void KeyReadout::setState (const juce::String& text, bool noteFound, float newAc
     if (! spokenChange && newCents == cents && std::abs (newAccuracy - accuracy) < kAccuracyStep)
         return;
 
+    // While a note is held only its texts change; finding or losing one changes the hover outline.
+    const auto onlyTextsChange = noteFound == hasNote;
     noteText = text;
     hasNote = noteFound;
     accuracy = newAccuracy;
     cents = newCents;
     setMouseCursor (hasNote ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    repaint();
+
+    if (onlyTextsChange)
+        repaint (valueRow());
+    else
+        repaint();
 
     if (auto* handler = getAccessibilityHandler(); handler != nullptr && spokenChange)
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
@@ -90,6 +96,15 @@ juce::String KeyReadout::describe() const
         return "No resonance detected";
 
     return "Strongest resonance " + noteText + ", " + juce::String (cents) + " cents";
+}
+
+juce::Rectangle<int> KeyReadout::valueRow() const
+{
+    // Below the caption and inside the well, pressed (a pixel lower) or not.
+    const auto wellHeight = juce::jmax ((float) getHeight() - 8.0f, 0.0f);
+    const auto top = 4.0f + juce::jmin (wellHeight, kCaptionHeight);
+    const auto textWidth = juce::jmax ((float) getWidth() - 20.0f, 0.0f);
+    return juce::Rectangle<float> (kTextLeft, top, textWidth, wellHeight - (top - 4.0f) + 1.0f).getSmallestIntegerContainer().expanded (1);
 }
 
 void KeyReadout::paint (juce::Graphics& g)

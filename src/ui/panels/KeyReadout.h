@@ -40,6 +40,9 @@ public:
     void focusLost (FocusChangeType cause) override;
 
 private:
+    /** Where the note and its cents are written. */
+    juce::Rectangle<int> valueRow() const;
+
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     UIContext& context;

@@ -240,13 +240,24 @@ bool LfoPanel::animate (double)
     if (juce::approximatelyEqual (phase, drawnPhase))
         return false;
 
+    previousPhase = drawnPhase;
     drawnPhase = phase;
     return true;
 }
 
 juce::Rectangle<int> LfoPanel::getRepaintArea()
 {
-    return preview.expanded (kPreviewRepaintMargin);
+    // Only the columns the playhead leaves and enters: the wave under them is unchanged.
+    return playheadColumn (previousPhase).getUnion (playheadColumn (drawnPhase));
+}
+
+juce::Rectangle<int> LfoPanel::playheadColumn (float phase) const
+{
+    const auto x = (float) preview.getX() + phase * 0.5f * (float) preview.getWidth();
+    return juce::Rectangle<float> (x - kPlayheadDot * 0.5f, (float) preview.getY(), kPlayheadDot, (float) preview.getHeight())
+        .getSmallestIntegerContainer()
+        .expanded (kPreviewRepaintMargin)
+        .getIntersection (preview.expanded (kPreviewRepaintMargin));
 }
 
 void LfoPanel::paint (juce::Graphics& g)
@@ -295,6 +306,37 @@ void LfoPanel::paintDestinationTexts (juce::Graphics& g) const
     }
 }
 
+const juce::Path& LfoPanel::strokedWave (int shape) const
+{
+    // The outline changes only with the shape and the preview's size, while the playhead
+    // repaints a narrow column of it on every tick.
+    if (shape == wave.shape && preview == wave.area)
+        return wave.outline;
+
+    const auto area = preview.toFloat();
+    const auto mid = area.getY() + area.getHeight() / 2.0f;
+    const auto amplitude = area.getHeight() * kWaveAmplitude;
+    const auto points = juce::jmax (preview.getWidth(), 2);
+
+    juce::Path line;
+    for (int i = 0; i <= points; ++i)
+    {
+        const auto cycles = 2.0f * (float) i / (float) points;
+        const juce::Point<float> point { area.getX() + area.getWidth() * (float) i / (float) points,
+                                         mid - previewValue (shape, cycles) * amplitude };
+        if (i == 0)
+            line.startNewSubPath (point);
+        else
+            line.lineTo (point);
+    }
+
+    wave.outline.clear();
+    juce::PathStrokeType (kWaveStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (wave.outline, line);
+    wave.shape = shape;
+    wave.area = preview;
+    return wave.outline;
+}
+
 void LfoPanel::paintPreview (juce::Graphics& g) const
 {
     if (preview.getWidth() < 1 || preview.getHeight() < 1)
@@ -309,21 +351,8 @@ void LfoPanel::paintPreview (juce::Graphics& g) const
     g.setColour (colours.edge.withMultipliedAlpha (0.4f));
     g.fillRect (area.withY (mid).withHeight (1.0f));
 
-    const auto points = juce::jmax (preview.getWidth(), 2);
-    juce::Path wave;
-    for (int i = 0; i <= points; ++i)
-    {
-        const auto cycles = 2.0f * (float) i / (float) points;
-        const juce::Point<float> point { area.getX() + area.getWidth() * (float) i / (float) points,
-                                         mid - previewValue (shape, cycles) * amplitude };
-        if (i == 0)
-            wave.startNewSubPath (point);
-        else
-            wave.lineTo (point);
-    }
-
     g.setColour (anyDestinationOn() ? colours.ember400 : colours.steel.withMultipliedAlpha (0.7f));
-    g.strokePath (wave, juce::PathStrokeType (kWaveStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillPath (strokedWave (shape));
 
     const auto playheadX = area.getX() + drawnPhase * 0.5f * area.getWidth();
     g.setColour (colours.ember300.withMultipliedAlpha (0.35f));

@@ -85,6 +85,8 @@ private:
     void paintLabels (juce::Graphics& g) const;
     void paintDestinationTexts (juce::Graphics& g) const;
     void paintPreview (juce::Graphics& g) const;
+    const juce::Path& strokedWave (int shape) const;
+    juce::Rectangle<int> playheadColumn (float phase) const;
 
     UIContext& context;
     VisualState& visualState;
@@ -96,7 +98,15 @@ private:
     std::array<Destination, kNumDestinations> destinations;
 
     juce::Rectangle<int> preview;
-    float drawnPhase = 0.0f;
+    float drawnPhase = 0.0f, previousPhase = 0.0f;
+
+    struct StrokedWave
+    {
+        juce::Path outline;
+        int shape = -1;
+        juce::Rectangle<int> area;
+    };
+    mutable StrokedWave wave;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoPanel)
 };

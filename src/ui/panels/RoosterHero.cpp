@@ -37,6 +37,7 @@ namespace
     constexpr double kPhaseStepSeconds = 1.0 / 12.0;
     constexpr double kPhaseASecondsPerTurn = 3.0;
     constexpr float kColdBelow = 0.015f;
+    constexpr float kMotionRepaintMargin = 2.0f;
 
     // The roast: raw wood and brass cooling towards a charred red.
     const juce::Colour kBrass { 0xffc9944b };
@@ -284,8 +285,21 @@ bool RoosterHero::animate (double elapsedSeconds)
 
     heat.animateTo (heatTarget(), tokens().motion.instant, easeOutQuart);
     changed |= heat.advance (elapsedSeconds);
-    changed |= stepPhases (elapsedSeconds);
-    return changed;
+
+    const auto stepped = stepPhases (elapsedSeconds);
+    onlyMotionStepped = stepped && ! changed;
+    return changed || stepped;
+}
+
+juce::Rectangle<int> RoosterHero::getRepaintArea()
+{
+    // A step of the oven's motion (the vanes, the glow's flicker, the elements, the drip, the
+    // pointers, smoke and steam) changes only what lies on the glow's disc; a change of heat or
+    // value reaches the gauge, the bezel and the value below.
+    if (onlyMotionStepped)
+        return disc (ovenCentre(), kGlowSize).expanded (kMotionRepaintMargin).getSmallestIntegerContainer();
+
+    return getLocalBounds();
 }
 
 bool RoosterHero::stepPhases (double elapsedSeconds)

@@ -58,6 +58,7 @@ public:
     const juce::String& getValueText() const noexcept { return valueText; }
 
     bool animate (double elapsedSeconds) override;
+    juce::Rectangle<int> getRepaintArea() override;
     /** Starts decoding the large mascot artwork off the message thread, so the panel opens at
         once: until it is in, the mascot is drawn from the plain artwork, and the panel repaints
         once when it arrives. */
@@ -176,6 +177,7 @@ private:
     float phaseA = 0.0f;
     float phaseB = 0.38055557f;
     double phaseAccumulator = 0.0;
+    bool onlyMotionStepped = false;
 
     juce::Point<float> pressPosition;
     float valueAtPress = 0.0f;

@@ -259,22 +259,35 @@ void SpectrumPanel::paint (juce::Graphics& g)
     if (graph.isEmpty())
         return;
 
-    paintTopLines (g);
-    drawWell (g, graph.expanded (kWellMargin), kWellCorner);
-
-    // The labels sit beside and under the graph, outside the clip that keeps the curves in.
-    paintGridLabels (g);
+    paintBackdropLayersUnlessBelow (g);
 
     juce::Graphics::ScopedSaveState clipped (g);
     g.reduceClipRegion (graph.expanded (0.0f, kClipOverhang).getSmallestIntegerContainer());
 
+    // Over the grid: both are steel, so the order does not change the blend.
     paintNoteRange (g);
-    paintGrid (g);
     paintSpectra (g);
     paintBoostBand (g);
     paintPeakHandle (g);
     paintFrequencyReadout (g);
     paintPeakLabels (g);
+}
+
+void SpectrumPanel::paintBackdropLayers (juce::Graphics& g) const
+{
+    const auto graph = graphArea();
+    if (graph.isEmpty())
+        return;
+
+    paintTopLines (g);
+    drawWell (g, graph.expanded (kWellMargin), kWellCorner);
+
+    // The labels sit beside and under the graph, outside the clip that keeps the grid in.
+    paintGridLabels (g);
+
+    const juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (graph.getSmallestIntegerContainer());
+    paintGrid (g);
 }
 
 void SpectrumPanel::paintTopLines (juce::Graphics& g) const

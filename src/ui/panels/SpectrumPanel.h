@@ -2,6 +2,7 @@
 
 #include "plugin/NoteDetector.h"
 #include "ui/core/AnimatedComponent.h"
+#include "ui/core/BackdropLayers.h"
 #include "ui/core/Tween.h"
 #include "ui/core/UIContext.h"
 #include "ui/panels/KeyReadout.h"
@@ -35,6 +36,7 @@ namespace spectrum
     strongest resonances. Its tick runs the note detection, so detection and auto snap act only
     while the editor is open. The readout it feeds is placed by the editor, outside this panel. */
 class SpectrumPanel : public AnimatedComponent,
+                      public BackdropLayers,
                       public juce::SettableTooltipClient
 {
 public:
@@ -83,6 +85,9 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     bool hitTest (int x, int y) override;
+
+    /** The lines along the top, the well, the grid and its labels. */
+    void paintBackdropLayers (juce::Graphics& g) const override;
 
 private:
     bool takeDetection();

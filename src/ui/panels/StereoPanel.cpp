@@ -134,7 +134,7 @@ void StereoPanel::paintCorrelationMeter (juce::Graphics& g) const
     const auto& colours = tokens().colours;
     const auto meter = kMeter.toFloat();
     const auto signal = juce::jlimit (0.0f, 1.0f, signalTween.current);
-    drawWell (g, meter, kMeterCorner);
+    paintBackdropLayersUnlessBelow (g);
 
     if (const auto bar = correlationBar(); ! bar.isEmpty())
     {
@@ -145,6 +145,11 @@ void StereoPanel::paintCorrelationMeter (juce::Graphics& g) const
 
     g.setColour (colours.steel.withMultipliedAlpha (signal * 0.22f + 0.28f));
     g.fillRect (juce::Rectangle<float> (meter.getCentreX() - 0.5f, meter.getY() + 1.0f, 1.0f, meter.getHeight() - 2.0f));
+}
+
+void StereoPanel::paintBackdropLayers (juce::Graphics& g) const
+{
+    drawWell (g, kMeter.toFloat(), kMeterCorner);
 }
 
 void StereoPanel::paintCorrelationScale (juce::Graphics& g) const

@@ -2,6 +2,7 @@
 
 #include "ui/controls/CindralKnob.h"
 #include "ui/core/AnimatedComponent.h"
+#include "ui/core/BackdropLayers.h"
 #include "ui/core/Tween.h"
 #include "ui/core/UIContext.h"
 
@@ -16,7 +17,8 @@ namespace cindral::ui
 
 /** Width and bass mono with their readouts, over a correlation meter that follows the engine
     and fades away while no signal passes. */
-class StereoPanel : public AnimatedComponent
+class StereoPanel : public AnimatedComponent,
+                    public BackdropLayers
 {
 public:
     StereoPanel (UIContext& context, VisualState& visualState);
@@ -45,6 +47,9 @@ public:
     juce::Rectangle<int> getRepaintArea() override;
     void resized() override;
     void paint (juce::Graphics& g) override;
+
+    /** The correlation meter's well. */
+    void paintBackdropLayers (juce::Graphics& g) const override;
 
 private:
     void paintCorrelationMeter (juce::Graphics& g) const;
