@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -490,11 +491,51 @@ TEST_F (SpectrumPanelTest, SilenceAsksForNoRepaintOnceSettled)
     EXPECT_EQ (readout().getNoteText(), "--");
 }
 
-TEST_F (SpectrumPanelTest, MovingSpectraAskForRepaintsOfTheGraphOnly)
+TEST_F (SpectrumPanelTest, MovingSpectraRepaintTheGraphAndAMovingHandleItsGlowBeyond)
 {
+    const auto graph = juce::Rectangle<int> (44, 28, 590, 70).expanded (0, 1);
+    panel.animate (kTick);
     play ({ { 440.0, 0.5f } }, 0.2);
-    EXPECT_TRUE (panel.animate (kTick));
-    EXPECT_EQ (panel.getRepaintArea(), juce::Rectangle<int> (44, 16, 590, 94));
+    panel.animate (kTick);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool movesBeyondTheGraph;
+    };
+
+    // The handle rises to the top at full boost (18 dB), its glow reaching over the graph's top edge.
+    const Case cases[] { { "spectrum", [] {}, false },
+                         { "handle", [this] { harness.processor.getVisualState().boostDb.store (18.0f); }, true } };
+
+    for (const auto& c : cases)
+    {
+        const auto before = render (panel, 1.0f);
+        auto* recorder = new test::RepaintRecorder (panel);
+        play ({ { 1250.0, 0.5f } }, 0.1);
+        c.change();
+        juce::RectangleList<int> repainted;
+        for (int tick = 0; tick < 15; ++tick)
+            if (panel.animate (kTick))
+            {
+                EXPECT_EQ (panel.getRepaintArea(), graph) << c.what;
+                repainted.add (panel.getRepaintArea());
+            }
+
+        for (const auto& area : recorder->areas)
+            repainted.add (area);
+        test::RepaintRecorder::stop (panel);
+
+        const auto after = render (panel, 1.0f);
+        auto changedOutside = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                changedOutside += before.getPixelAt (x, y) != after.getPixelAt (x, y) && ! repainted.containsPoint ({ x, y }) ? 1 : 0;
+
+        EXPECT_EQ (changedOutside, 0) << c.what;
+        EXPECT_EQ (test::changedPixels (before, after, graph, 1.0f).outside > 20, c.movesBeyondTheGraph) << c.what;
+    }
 }
 
 } // namespace

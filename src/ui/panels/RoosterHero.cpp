@@ -468,11 +468,44 @@ bool RoosterHero::refreshLayers (const HeroLook& look, const DeviceFrame& frame)
         cached.origin = area.getPosition();
         cached.image = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), 1), juce::jmax (area.getHeight(), 1), true);
 
-        juce::Graphics lg (cached.image);
-        lg.addTransform (juce::AffineTransform::scale (frame.scale).translated (frame.offset - area.getPosition().toFloat()));
-        paintLayer (lg, which, look, 1.0f);
+        {
+            juce::Graphics lg (cached.image);
+            lg.addTransform (juce::AffineTransform::scale (frame.scale).translated (frame.offset - area.getPosition().toFloat()));
+            paintLayer (lg, which, look, 1.0f);
+        }
+        cropToContent (cached);
     }
     return true;
+}
+
+void RoosterHero::cropToContent (RenderedLayer& layer)
+{
+    // Each layer is composited at every step of the oven's motion, transparent pixels too: the
+    // wheel, for one, covers a third of its square.
+    juce::Rectangle<int> content;
+    {
+        const juce::Image::BitmapData pixels (layer.image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            int left = -1, right = -1;
+            for (int x = 0; x < pixels.width; ++x)
+                if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] != 0)
+                {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+
+            if (left >= 0)
+                content = content.isEmpty() ? juce::Rectangle<int> (left, y, right - left + 1, 1)
+                                            : content.getUnion ({ left, y, right - left + 1, 1 });
+        }
+    }
+
+    if (content.isEmpty())
+        content = { 1, 1 };
+
+    layer.image = layer.image.getClippedImage (content);
+    layer.origin += content.getPosition();
 }
 
 void RoosterHero::drawLayer (juce::Graphics& g, Layer which, float opacity) const

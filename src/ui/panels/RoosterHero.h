@@ -132,6 +132,7 @@ private:
     DeviceFrame deviceFrameFor (juce::Graphics& g) const;
     /** Whether the layers are ready for this look; they are rendered once the heat has settled. */
     bool refreshLayers (const HeroLook& look, const DeviceFrame& frame);
+    static void cropToContent (RenderedLayer& layer);
     void sharpArtworkArrived();
     void drawLayer (juce::Graphics& g, Layer which, float opacity) const;
     juce::Rectangle<float> layerArea (Layer which) const;

@@ -29,6 +29,7 @@ namespace
     constexpr float kWellMargin = 2.0f;
     constexpr float kWellCorner = 3.0f;
     constexpr float kClipOverhang = 12.0f;
+    constexpr float kBracketEndOverhang = 1.0f;
     constexpr float kGridLabelWidth = 40.0f;
 
     constexpr float kBracketHitWidth = 44.0f;
@@ -206,10 +207,15 @@ bool SpectrumPanel::animate (double elapsedSeconds)
     auto changed = detector.advance (elapsedSeconds) && takeDetection();
 
     const auto settle = tokens().motion.settle;
+    const auto handleBefore = handleArea();
     shownFreq.animateTo (visualState.freqHz.load (std::memory_order_relaxed), settle, easeOutQuart);
     shownBoostDb.animateTo (visualState.boostDb.load (std::memory_order_relaxed), settle, easeOutQuart);
-    changed |= shownFreq.advance (elapsedSeconds);
-    changed |= shownBoostDb.advance (elapsedSeconds);
+    const auto handleMoved = shownFreq.advance (elapsedSeconds) | shownBoostDb.advance (elapsedSeconds);
+
+    // The handle's glow reaches over the graph's edges, where nothing else moves.
+    if (handleMoved)
+        repaint (handleBefore.getUnion (handleArea()).getSmallestIntegerContainer());
+    changed |= handleMoved;
 
     // The knobs move the range and the band's width without a tick of their own here.
     const PaintedSettings settings { context.plainValue (param::keyLow), context.plainValue (param::keyHigh), context.plainValue (param::resonance) };
@@ -249,7 +255,21 @@ void SpectrumPanel::takeBandCentres()
 
 juce::Rectangle<int> SpectrumPanel::getRepaintArea()
 {
-    return graphArea().expanded (0.0f, kClipOverhang).getSmallestIntegerContainer();
+    // The curves, labels and bands stay inside the graph and the brackets' ends a pixel beyond;
+    // animate repaints what the handle covers outside it.
+    return graphArea().expanded (0.0f, kBracketEndOverhang).getSmallestIntegerContainer();
+}
+
+juce::Point<float> SpectrumPanel::handlePosition() const noexcept
+{
+    const auto graph = graphArea();
+    const auto height = juce::jlimit (0.0f, 1.0f, shownBoostDb.current / kMaximumBoostDb) * 0.75f + 0.15f;
+    return { xOf (shownFreq.current), graph.getBottom() - height * graph.getHeight() };
+}
+
+juce::Rectangle<float> SpectrumPanel::handleArea() const noexcept
+{
+    return juce::Rectangle<float> ((float) kGlowSize, (float) kGlowSize).withCentre (handlePosition()).expanded (1.0f);
 }
 
 //==============================================================================
@@ -419,8 +439,7 @@ void SpectrumPanel::paintPeakHandle (juce::Graphics& g) const
     g.setColour (colours.ember400.withAlpha (active ? 0.95f : 0.7f));
     g.fillRect (centreX - barWidth * 0.5f, graph.getY(), barWidth, graph.getHeight());
 
-    const auto height = juce::jlimit (0.0f, 1.0f, shownBoostDb.current / kMaximumBoostDb) * 0.75f + 0.15f;
-    const juce::Point<float> handle { centreX, graph.getBottom() - height * graph.getHeight() };
+    const auto handle = handlePosition();
 
     const auto glow = ResourceCache::getInstance().getGlowImage (kGlowSize, colours.ember400.withAlpha (active ? 0.72f : 0.5f));
     g.setOpacity (1.0f);

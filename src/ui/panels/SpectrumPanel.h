@@ -100,6 +100,9 @@ private:
     void dragTo (juce::Point<float> position);
     juce::RangedAudioParameter* draggedParameter() const;
     float xOf (float frequencyHz) const noexcept;
+    juce::Point<float> handlePosition() const noexcept;
+    /** The handle with its glow, which reaches over the graph's edges. */
+    juce::Rectangle<float> handleArea() const noexcept;
 
     void paintTopLines (juce::Graphics& g) const;
     void paintGridLabels (juce::Graphics& g) const;
