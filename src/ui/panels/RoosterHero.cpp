@@ -838,19 +838,23 @@ void RoosterHero::paintHeatingElement (juce::Graphics& g, const HeroLook& look, 
     g.setColour (coil.withAlpha ((glowing * 0.15f + 0.025f) * flicker));
     g.fillRoundedRectangle (juce::Rectangle<float> (stripWidth + 4.0f, 8.0f * kUnit + 6.0f).withCentre ({ cx, y }), 4.0f);
 
+    // The segments never touch, so their shadows and then their faces go down as one fill each.
     constexpr int kSegments = 32;
     const auto gap = 2.8f * kUnit;
     const auto segmentWidth = (stripWidth - gap * (float) (kSegments - 1)) / (float) kSegments;
-    const auto coilColour = coil.withAlpha (clamp01 ((glowing * 0.82f + 0.1f) * flicker));
+    juce::RectangleList<float> pieces, shadows;
     for (int segment = 0; segment < kSegments; ++segment)
     {
         const juce::Rectangle<float> piece (cx - stripWidth * 0.5f + (float) segment * (segmentWidth + gap), y - 4.0f * kUnit,
                                             segmentWidth, 8.0f * kUnit);
-        g.setColour (black (0.62f));
-        g.fillRect (piece.expanded (0.45f));
-        g.setColour (coilColour);
-        g.fillRect (piece);
+        pieces.addWithoutMerging (piece);
+        shadows.addWithoutMerging (piece.expanded (0.45f));
     }
+
+    g.setColour (black (0.62f));
+    g.fillRectList (shadows);
+    g.setColour (coil.withAlpha (clamp01 ((glowing * 0.82f + 0.1f) * flicker)));
+    g.fillRectList (pieces);
 }
 
 void RoosterHero::paintBracket (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre, bool large) const
