@@ -56,21 +56,21 @@ inline int brightest (const juce::Image& image, juce::Rectangle<int> area)
     return level;
 }
 
-/** Pixels that differ between two renders at a scale, counted by whether they lie in an area
+/** Pixels that differ between two renders at a scale, counted by whether they lie in a region
     of the component (by their centres) or outside it. */
 struct ChangedPixels
 {
     int inside = 0, outside = 0;
 };
 
-inline ChangedPixels changedPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area, float scale)
+inline ChangedPixels changedPixels (const juce::Image& before, const juce::Image& after, const juce::RectangleList<int>& region, float scale)
 {
     ChangedPixels changed;
     for (int y = 0; y < after.getHeight(); ++y)
         for (int x = 0; x < after.getWidth(); ++x)
             if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-                ++(area.toFloat().contains (juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) / scale) ? changed.inside
-                                                                                                          : changed.outside);
+                ++(region.containsPoint ((juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) / scale).toInt()) ? changed.inside
+                                                                                                                   : changed.outside);
     return changed;
 }
 

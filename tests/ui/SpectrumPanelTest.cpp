@@ -528,12 +528,7 @@ TEST_F (SpectrumPanelTest, MovingSpectraRepaintTheGraphAndAMovingHandleItsGlowBe
         test::RepaintRecorder::stop (panel);
 
         const auto after = render (panel, 1.0f);
-        auto changedOutside = 0;
-        for (int y = 0; y < after.getHeight(); ++y)
-            for (int x = 0; x < after.getWidth(); ++x)
-                changedOutside += before.getPixelAt (x, y) != after.getPixelAt (x, y) && ! repainted.containsPoint ({ x, y }) ? 1 : 0;
-
-        EXPECT_EQ (changedOutside, 0) << c.what;
+        EXPECT_EQ (test::changedPixels (before, after, repainted, 1.0f).outside, 0) << c.what;
         EXPECT_EQ (test::changedPixels (before, after, graph, 1.0f).outside > 20, c.movesBeyondTheGraph) << c.what;
     }
 }
