@@ -12,6 +12,8 @@ namespace
     constexpr float kRuleGap = 8.0f;
     constexpr float kLongestRule = 24.0f;
     constexpr float kShortestRule = 4.0f;
+    // Glyphs may reach past the area their text is placed in, by up to about a line.
+    constexpr int kTextOverhang = 16;
 
     /** One half of a rounded outline: the part above (or below) the rectangle's middle. */
     void drawHalfOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, bool topHalf)
@@ -80,6 +82,10 @@ void drawRangeTexts (juce::Graphics& g, const KnobCaption& caption)
 
 void drawKnobCaption (juce::Graphics& g, const KnobCaption& caption)
 {
+    // Its rules are measured from the caption's laid-out width: skipped where nothing is repainted.
+    if (! g.clipRegionIntersects (caption.captionArea.getUnion (caption.lowArea).getUnion (caption.highArea).expanded (kTextOverhang)))
+        return;
+
     drawRangeTexts (g, caption);
 
     const auto& colours = tokens().colours;

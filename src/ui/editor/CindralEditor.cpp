@@ -25,6 +25,8 @@ namespace
     constexpr int kTicksPerSecond = 30;
     constexpr int kTooltipDelayMs = 700;
     constexpr float kLowCutOffBelowHz = 20.0f;
+    // Glyphs may reach past the area their text is placed in, by up to about a line.
+    constexpr int kReadoutTextOverhang = 16;
     constexpr float kTopPlateCorner = 8.0f;
     constexpr float kModuleCorner = 6.0f;
     constexpr float kFrameCorner = 3.0f;
@@ -530,9 +532,9 @@ void CindralEditor::paintCaptionsAndReadouts (juce::Graphics& g) const
     drawCaption (g, "RANGE HIGH", kRangeHighCaption, colours.textTertiary);
     drawCaption (g, "SENSE", kSenseCaption, colours.textTertiary);
 
-    drawReadout (g, kKeyLowReadout, formattedValue (param::keyLow), true);
-    drawReadout (g, kKeyHighReadout, formattedValue (param::keyHigh), true);
-    drawReadout (g, kKeySenseReadout, formattedValue (param::keySense), true);
+    drawParameterReadout (g, kKeyLowReadout, param::keyLow, true);
+    drawParameterReadout (g, kKeyHighReadout, param::keyHigh, true);
+    drawParameterReadout (g, kKeySenseReadout, param::keySense, true);
 
     if (simpleMode)
         return;
@@ -540,10 +542,20 @@ void CindralEditor::paintCaptionsAndReadouts (juce::Graphics& g) const
     const auto scatterOn = scatterOnSwitch->getToggleState();
     drawCaption (g, "AMOUNT", kAmountCaption, colours.textTertiary);
     drawCaption (g, "ON", kScatterOnCaption, scatterOn ? colours.ember400 : colours.textTertiary);
-    drawReadout (g, kScatterAmountReadout, formattedValue (param::scatterAmt), scatterOn);
+    drawParameterReadout (g, kScatterAmountReadout, param::scatterAmt, scatterOn);
 
     const auto lowCutOn = context.plainValue (param::lowcutFreq) >= kLowCutOffBelowHz;
-    drawReadout (g, kLowCutReadout, lowCutOn ? formattedValue (param::lowcutFreq) : juce::String ("OFF"), lowCutOn);
+    if (lowCutOn)
+        drawParameterReadout (g, kLowCutReadout, param::lowcutFreq, true);
+    else
+        drawReadout (g, kLowCutReadout, "OFF", false);
+}
+
+void CindralEditor::drawParameterReadout (juce::Graphics& g, juce::Rectangle<int> area, int parameterIndex, bool active) const
+{
+    // Formatting a value costs more than asking whether the repaint reaches it.
+    if (g.clipRegionIntersects (area.expanded (kReadoutTextOverhang)))
+        drawReadout (g, area, formattedValue (parameterIndex), active);
 }
 
 void CindralEditor::paintVersionLine (juce::Graphics& g) const

@@ -85,6 +85,8 @@ private:
     void paintFrame (juce::Graphics& g) const;
     void paintKnobCaptions (juce::Graphics& g) const;
     juce::String formattedValue (int parameterIndex) const;
+    /** A parameter's readout, its value formatted only when the repaint reaches it. */
+    void drawParameterReadout (juce::Graphics& g, juce::Rectangle<int> area, int parameterIndex, bool active) const;
 
     CindralProcessor& cindralProcessor;
     ui::AnimationManager animations;
