@@ -54,9 +54,8 @@ namespace
         // the first child with its id, a "PARAM" or not.
         for (auto child : parameterTree)
         {
-            keepFirstOfRepeatedProperties (child);
-
-            // An entry without a value stays without one (the parameter takes its default).
+            // Rebuilt from the first copies of its id and value. An entry without a value stays
+            // without one (the parameter takes its default).
             if (auto* parameter = parameters.getParameter (child[kIdProperty].toString()))
             {
                 const auto storedValue = child[kValueProperty];
@@ -65,6 +64,10 @@ namespace
 
                 if (! storedValue.isVoid())
                     child.setProperty (kValueProperty, legalPlainValue (*parameter, storedNumber (storedValue)), nullptr);
+            }
+            else
+            {
+                keepFirstOfRepeatedProperties (child);
             }
         }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 // Checks on text from outside (a host's state, a preset file, the update feed) before JUCE's
 // readers see it: they trust their input to be well-formed in ways a file or a network reply

@@ -12,7 +12,6 @@ namespace
     constexpr float kRuleGap = 8.0f;
     constexpr float kLongestRule = 24.0f;
     constexpr float kShortestRule = 4.0f;
-    // Glyphs may reach past the area their text is placed in, by up to about a line.
     constexpr int kTextOverhang = 16;
 
     /** One half of a rounded outline: the part above (or below) the rectangle's middle. */
@@ -80,10 +79,15 @@ void drawRangeTexts (juce::Graphics& g, const KnobCaption& caption)
     drawLabel (g, caption.highText, caption.highArea.toFloat(), TypeStyle::Micro, juce::Justification::centredRight);
 }
 
+bool repaintReachesText (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    return g.clipRegionIntersects (area.expanded (kTextOverhang));
+}
+
 void drawKnobCaption (juce::Graphics& g, const KnobCaption& caption)
 {
-    // Its rules are measured from the caption's laid-out width: skipped where nothing is repainted.
-    if (! g.clipRegionIntersects (caption.captionArea.getUnion (caption.lowArea).getUnion (caption.highArea).expanded (kTextOverhang)))
+    // Its rules are measured from the caption's laid-out width.
+    if (! repaintReachesText (g, caption.captionArea.getUnion (caption.lowArea).getUnion (caption.highArea)))
         return;
 
     drawRangeTexts (g, caption);

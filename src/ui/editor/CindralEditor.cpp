@@ -25,8 +25,6 @@ namespace
     constexpr int kTicksPerSecond = 30;
     constexpr int kTooltipDelayMs = 700;
     constexpr float kLowCutOffBelowHz = 20.0f;
-    // Glyphs may reach past the area their text is placed in, by up to about a line.
-    constexpr int kReadoutTextOverhang = 16;
     constexpr float kTopPlateCorner = 8.0f;
     constexpr float kModuleCorner = 6.0f;
     constexpr float kFrameCorner = 3.0f;
@@ -553,8 +551,7 @@ void CindralEditor::paintCaptionsAndReadouts (juce::Graphics& g) const
 
 void CindralEditor::drawParameterReadout (juce::Graphics& g, juce::Rectangle<int> area, int parameterIndex, bool active) const
 {
-    // Formatting a value costs more than asking whether the repaint reaches it.
-    if (g.clipRegionIntersects (area.expanded (kReadoutTextOverhang)))
+    if (repaintReachesText (g, area))
         drawReadout (g, area, formattedValue (parameterIndex), active);
 }
 

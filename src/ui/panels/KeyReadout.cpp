@@ -98,49 +98,49 @@ juce::String KeyReadout::describe() const
     return "Strongest resonance " + noteText + ", " + juce::String (cents) + " cents";
 }
 
+juce::Rectangle<float> KeyReadout::wellArea (bool isPressed) const
+{
+    return { 2.0f, isPressed ? 5.0f : 4.0f, juce::jmax ((float) getWidth() - 4.0f, 0.0f), juce::jmax ((float) getHeight() - 8.0f, 0.0f) };
+}
+
+juce::Rectangle<float> KeyReadout::valueArea (juce::Rectangle<float> well) const
+{
+    const auto captionHeight = juce::jmin (well.getHeight(), kCaptionHeight);
+    return { kTextLeft, well.getY() + captionHeight, juce::jmax (well.getWidth() - 16.0f, 0.0f), well.getHeight() - captionHeight };
+}
+
 juce::Rectangle<int> KeyReadout::valueRow() const
 {
-    // Below the caption and inside the well, pressed (a pixel lower) or not.
-    const auto wellHeight = juce::jmax ((float) getHeight() - 8.0f, 0.0f);
-    const auto top = 4.0f + juce::jmin (wellHeight, kCaptionHeight);
-    const auto textWidth = juce::jmax ((float) getWidth() - 20.0f, 0.0f);
-    return juce::Rectangle<float> (kTextLeft, top, textWidth, wellHeight - (top - 4.0f) + 1.0f).getSmallestIntegerContainer().expanded (1);
+    // Where the note and its cents are written, pressed (a pixel lower) or not.
+    return valueArea (wellArea (false)).getUnion (valueArea (wellArea (true))).getSmallestIntegerContainer().expanded (1);
 }
 
 void KeyReadout::paint (juce::Graphics& g)
 {
     const auto& colours = tokens().colours;
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto top = pressed ? 5.0f : 4.0f;
-    const auto wellWidth = juce::jmax (w - 4.0f, 0.0f);
-    const auto wellHeight = juce::jmax (h - 8.0f, 0.0f);
-    const auto textWidth = juce::jmax (wellWidth - 16.0f, 0.0f);
-    const auto noteWidth = juce::jmin (textWidth, kNoteWidth);
-    const auto captionHeight = juce::jmin (wellHeight, kCaptionHeight);
-    const juce::Rectangle<float> well { 2.0f, top, wellWidth, wellHeight };
+    const auto well = wellArea (pressed);
+    const auto value = valueArea (well);
+    const auto noteWidth = juce::jmin (value.getWidth(), kNoteWidth);
 
     drawWell (g, well, kCorner);
 
     if (hovered && hasNote)
     {
         g.setColour (colours.ember400.withAlpha (kHoverOutlineAlpha));
-        g.drawRoundedRectangle (2.5f, top + 0.5f, wellWidth - 1.0f, wellHeight - 1.0f, kCorner, 1.0f);
+        g.drawRoundedRectangle (well.reduced (0.5f), kCorner, 1.0f);
     }
 
     g.setColour (colours.textTertiary);
-    drawLabel (g, "NOTE", { kTextLeft, top, textWidth, captionHeight }, TypeStyle::Micro, juce::Justification::centredLeft);
+    drawLabel (g, "NOTE", value.withY (well.getY()).withHeight (value.getY() - well.getY()), TypeStyle::Micro,
+               juce::Justification::centredLeft);
 
-    const auto valueTop = top + captionHeight;
-    const auto valueHeight = wellHeight - captionHeight;
     g.setColour (hasNote ? colours.textSecondary.interpolatedWith (colours.textPrimary, accuracy) : colours.textSecondary);
-    drawLabel (g, noteText, { kTextLeft, valueTop, noteWidth, valueHeight }, TypeStyle::Module, juce::Justification::centredLeft);
+    drawLabel (g, noteText, value.withWidth (noteWidth), TypeStyle::Module, juce::Justification::centredLeft);
 
     if (hasNote)
     {
         g.setColour (colours.textTertiary.interpolatedWith (colours.textSecondary, accuracy));
-        drawLabel (g, centsText (cents), { kTextLeft + noteWidth, valueTop, textWidth - noteWidth, valueHeight },
-                   TypeStyle::Micro, juce::Justification::centredRight);
+        drawLabel (g, centsText (cents), value.withTrimmedLeft (noteWidth), TypeStyle::Micro, juce::Justification::centredRight);
     }
 
     if (focused)

@@ -40,7 +40,10 @@ public:
     void focusLost (FocusChangeType cause) override;
 
 private:
-    /** Where the note and its cents are written. */
+    juce::Rectangle<float> wellArea (bool isPressed) const;
+    /** Where the note and its cents are written in a well. */
+    juce::Rectangle<float> valueArea (juce::Rectangle<float> well) const;
+    /** The value area whether pressed or not, in whole pixels. */
     juce::Rectangle<int> valueRow() const;
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;

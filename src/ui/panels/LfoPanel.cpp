@@ -251,9 +251,15 @@ juce::Rectangle<int> LfoPanel::getRepaintArea()
     return playheadColumn (previousPhase).getUnion (playheadColumn (drawnPhase));
 }
 
+float LfoPanel::playheadX (float phase) const noexcept
+{
+    // The preview shows two cycles.
+    return (float) preview.getX() + phase * 0.5f * (float) preview.getWidth();
+}
+
 juce::Rectangle<int> LfoPanel::playheadColumn (float phase) const
 {
-    const auto x = (float) preview.getX() + phase * 0.5f * (float) preview.getWidth();
+    const auto x = playheadX (phase);
     return juce::Rectangle<float> (x - kPlayheadDot * 0.5f, (float) preview.getY(), kPlayheadDot, (float) preview.getHeight())
         .getSmallestIntegerContainer()
         .expanded (kPreviewRepaintMargin)
@@ -354,13 +360,13 @@ void LfoPanel::paintPreview (juce::Graphics& g) const
     g.setColour (anyDestinationOn() ? colours.ember400 : colours.steel.withMultipliedAlpha (0.7f));
     g.fillPath (strokedWave (shape));
 
-    const auto playheadX = area.getX() + drawnPhase * 0.5f * area.getWidth();
+    const auto x = playheadX (drawnPhase);
     g.setColour (colours.ember300.withMultipliedAlpha (0.35f));
-    g.fillRect (juce::Rectangle<float> (playheadX - 0.5f, area.getY(), 1.0f, area.getHeight()));
+    g.fillRect (juce::Rectangle<float> (x - 0.5f, area.getY(), 1.0f, area.getHeight()));
 
     g.setColour (colours.ember300);
     g.fillEllipse (juce::Rectangle<float> (kPlayheadDot, kPlayheadDot)
-                       .withCentre ({ playheadX, mid - ModulationLfo::waveform (shape, drawnPhase, 0) * amplitude }));
+                       .withCentre ({ x, mid - ModulationLfo::waveform (shape, drawnPhase, 0) * amplitude }));
 }
 
 } // namespace cindral::ui

@@ -86,6 +86,7 @@ private:
     void paintDestinationTexts (juce::Graphics& g) const;
     void paintPreview (juce::Graphics& g) const;
     const juce::Path& strokedWave (int shape) const;
+    float playheadX (float phase) const noexcept;
     juce::Rectangle<int> playheadColumn (float phase) const;
 
     UIContext& context;
