@@ -108,6 +108,28 @@ TEST (DrawLabel, JustificationPlacesTheTrackedWidth)
     EXPECT_NEAR (centred.getStart() - left.getStart(), (300.0f - width) * 0.5f, 1.0f);
 }
 
+TEST (RepaintReaches, OnlyWhatARepaintedRectangleCoversUnderAScaledWindow)
+{
+    // Two rectangles at opposite corners of a window painted at 1.5 times its size.
+    juce::Image image (juce::Image::ARGB, 300, 300, true);
+    juce::RectangleList<int> repainted;
+    repainted.add ({ 0, 0, 30, 30 });
+    repainted.add ({ 270, 270, 30, 30 });
+    juce::LowLevelGraphicsSoftwareRenderer context (image, {}, repainted);
+    juce::Graphics g (context);
+    g.addTransform (juce::AffineTransform::scale (1.5f));
+
+    EXPECT_TRUE (repaintReaches (g, { 10, 10, 5, 5 }));
+    EXPECT_TRUE (repaintReaches (g, { 185, 185, 20, 20 }));
+    EXPECT_FALSE (repaintReaches (g, { 90, 90, 20, 20 }));
+    EXPECT_FALSE (repaintReaches (g, { 25, 0, 100, 10 }));
+    EXPECT_FALSE (repaintReaches (g, { 500, 0, 10, 10 }));
+
+    // Asking leaves the repaint as it was.
+    EXPECT_TRUE (repaintReaches (g, { 10, 10, 5, 5 }));
+    EXPECT_FALSE (g.isClipEmpty());
+}
+
 TEST (DrawWell, NothingForAnEmptyAreaAndTheLipBelowTheArea)
 {
     EXPECT_TRUE (inkColumns (render ([] (juce::Graphics& g) { drawWell (g, { 10.0f, 10.0f, 0.0f, 20.0f }, 4.0f); })).isEmpty());

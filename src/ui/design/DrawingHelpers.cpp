@@ -135,6 +135,17 @@ namespace
     }
 }
 
+bool repaintReaches (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (! g.clipRegionIntersects (area))
+        return false;
+
+    // Clipping to a rectangle under a scale without rotation intersects the repainted rectangles
+    // themselves, and costs a copy of their short list.
+    const juce::Graphics::ScopedSaveState saved (g);
+    return g.reduceClipRegion (area);
+}
+
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, TypeStyle style,
                 juce::Justification justification)
 {
@@ -148,7 +159,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
         const auto font = fontForRole (style);
         // Laying out text costs more than filling it; a label outside every repainted rectangle
         // is skipped. Glyphs can reach a line's height past the area they are centred in.
-        if (! g.clipRegionIntersects (area.expanded (font.getHeight()).getSmallestIntegerContainer()))
+        if (! repaintReaches (g, area.expanded (font.getHeight()).getSmallestIntegerContainer()))
             return;
 
         g.setFont (font);
@@ -158,8 +169,8 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 
     const auto layout = trackedLayout (upperText, style);
     const auto origin = layoutOrigin (*layout, area, justification);
-    if (! g.clipRegionIntersects (layout->glyphs.getBoundingBox (0, -1, true).translated (origin.x, origin.y)
-                                      .expanded (1.0f).getSmallestIntegerContainer()))
+    if (! repaintReaches (g, layout->glyphs.getBoundingBox (0, -1, true).translated (origin.x, origin.y)
+                                 .expanded (1.0f).getSmallestIntegerContainer()))
         return;
 
     layout->glyphs.draw (g, juce::AffineTransform::translation (origin));

@@ -5,6 +5,11 @@
 namespace cindral::ui
 {
 
+/** Whether the paint in progress reaches any pixel of `area`. Exact under a scaling transform too,
+    where Graphics::clipRegionIntersects compares with the bounds of all the repainted rectangles
+    together: a spectrum at the top and a meter at the bottom would reach everything between. */
+bool repaintReaches (juce::Graphics& g, juce::Rectangle<int> area);
+
 /** Draws `text` upper-cased in a type style with its tracking, in the colour already set on `g`.
     Tracked layouts are cached per style and text, so repeated paints only translate them. */
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, TypeStyle style,

@@ -81,7 +81,7 @@ void drawRangeTexts (juce::Graphics& g, const KnobCaption& caption)
 
 bool repaintReachesText (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    return g.clipRegionIntersects (area.expanded (kTextOverhang));
+    return repaintReaches (g, area.expanded (kTextOverhang));
 }
 
 void drawKnobCaption (juce::Graphics& g, const KnobCaption& caption)
