@@ -419,7 +419,11 @@ void RoosterHero::paint (juce::Graphics& g)
     paintVanes (g, look);
     layer (Layer::wheel, 1.0f);
     layer (Layer::glow, glowFlicker (look));
-    paintHeatingElements (g, look);
+    for (const auto which : { Layer::upperHeater, Layer::lowerHeater })
+    {
+        layer (which, 1.0f);
+        paintCoil (g, look, heater (which));
+    }
     layer (Layer::fittings, 1.0f);
     paintTray (g, look);
     layer (Layer::bird, 1.0f);
@@ -531,6 +535,10 @@ juce::Rectangle<float> RoosterHero::layerArea (Layer which) const
         case Layer::glow:     return disc (centre, kGlowSize);
         case Layer::bird:     return disc (centre, kSpriteSize + kMargin);
         case Layer::glass:    return disc (centre, kBezelSize + kMargin);
+        case Layer::upperHeater:
+        case Layer::lowerHeater:
+            // The bar with its caps, which stand out past its ends and edges.
+            return heaterBar (heater (which)).expanded (14.0f * kUnit + kMargin, 2.0f * kUnit + kMargin);
         case Layer::wheel:
         case Layer::fittings: break;
     }
@@ -550,6 +558,10 @@ void RoosterHero::paintLayer (juce::Graphics& g, Layer which, const HeroLook& lo
             break;
         case Layer::glow:
             paintGlow (g, look, opacity);
+            break;
+        case Layer::upperHeater:
+        case Layer::lowerHeater:
+            paintHeaterBar (g, look, heater (which));
             break;
         case Layer::fittings:
             paintFireRing (g, look);
@@ -687,9 +699,8 @@ void RoosterHero::paintVanes (juce::Graphics& g, const HeroLook& look) const
     const auto& colours = tokens().colours;
     const auto centre = spitCentre();
     const auto u = kWheelDiameter / 154.0f;
-    const juce::Graphics::ScopedSaveState saved (g);
-    clipToChamber (g, 0.0f);
 
+    // They turn inside the wheel, well within the chamber, so they need no clip.
     juce::Path vanes;
     for (int k = 0; k < 7; ++k)
     {
@@ -766,15 +777,6 @@ void RoosterHero::paintGlow (juce::Graphics& g, const HeroLook& look, float flic
     drawGlow (g, (int) kGlowSize, colours.ember300, area, flicker * look.hot * 0.14f);
 }
 
-void RoosterHero::paintHeatingElements (juce::Graphics& g, const HeroLook& look) const
-{
-    const auto centre = ovenCentre();
-    const juce::Graphics::ScopedSaveState saved (g);
-    clipToChamber (g, 2.0f);
-    paintHeatingElement (g, look, centre.y - 172.0f * kUnit, 0.02f, 0);
-    paintHeatingElement (g, look, centre.y + 190.0f * kUnit, 0.25f, 1);
-}
-
 void RoosterHero::paintFireRing (juce::Graphics& g, const HeroLook& look) const
 {
     if (look.fire <= kInvisible)
@@ -804,15 +806,26 @@ void RoosterHero::paintBrackets (juce::Graphics& g, const HeroLook& look) const
     paintBracket (g, look, largeBracketCentre(), true);
 }
 
-void RoosterHero::paintHeatingElement (juce::Graphics& g, const HeroLook& look, float y, float threshold, int index) const
+RoosterHero::Heater RoosterHero::heater (Layer which) const noexcept
+{
+    const auto centre = ovenCentre();
+    if (which == Layer::upperHeater)
+        return { centre.y - 172.0f * kUnit, 0.02f, 0 };
+    return { centre.y + 190.0f * kUnit, 0.25f, 1 };
+}
+
+juce::Rectangle<float> RoosterHero::heaterBar (const Heater& element) const noexcept
+{
+    return juce::Rectangle<float> (276.0f * kUnit, 24.0f * kUnit).withCentre ({ ovenCentre().x, element.y });
+}
+
+void RoosterHero::paintHeaterBar (juce::Graphics& g, const HeroLook& look, const Heater& element) const
 {
     const auto& colours = tokens().colours;
-    const auto cx = ovenCentre().x;
-    const auto lit = clamp01 ((look.heat - threshold) / 0.24f);
-    const auto glowing = juce::jmax (index == 0 ? 0.045f : 0.012f, (look.glow * 0.58f + 0.42f) * lit);
-    const auto flicker = 0.9f + 0.1f * std::sin (phaseA * kTwoPi * 3.0f + (float) index * kPi * 0.5f);
-    const auto coil = colours.danger.interpolatedWith (look.ember, look.glow).interpolatedWith (colours.ember300, look.hot * 0.72f);
-    const auto bar = juce::Rectangle<float> (276.0f * kUnit, 24.0f * kUnit).withCentre ({ cx, y });
+    const auto litAmount = clamp01 ((look.heat - element.threshold) / 0.24f);
+    const auto bar = heaterBar (element);
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipToChamber (g, 2.0f);
 
     g.setColour (black (0.76f));
     g.fillRoundedRectangle (bar.expanded (1.0f), 5.0f * kUnit);
@@ -825,14 +838,26 @@ void RoosterHero::paintHeatingElement (juce::Graphics& g, const HeroLook& look, 
 
     for (const auto capX : { bar.getX() - 2.0f * kUnit, bar.getRight() + 2.0f * kUnit })
     {
-        const auto cap = juce::Rectangle<float> (24.0f * kUnit, 28.0f * kUnit).withCentre ({ capX, y });
+        const auto cap = juce::Rectangle<float> (24.0f * kUnit, 28.0f * kUnit).withCentre ({ capX, element.y });
         g.setColour (black (0.72f));
         g.fillRoundedRectangle (cap.expanded (1.0f), 3.0f);
         g.setColour (colours.ceramicShade.withMultipliedAlpha (0.52f));
         g.fillRoundedRectangle (cap, 3.0f);
-        g.setColour (colours.ceramicFace.withMultipliedAlpha (lit * 0.16f + 0.12f));
+        g.setColour (colours.ceramicFace.withMultipliedAlpha (litAmount * 0.16f + 0.12f));
         g.drawRoundedRectangle (cap.reduced (1.0f), 2.0f, 1.0f);
     }
+}
+
+void RoosterHero::paintCoil (juce::Graphics& g, const HeroLook& look, const Heater& element) const
+{
+    // The coil lies well inside the chamber, so unlike its bar it needs no clip.
+    const auto& colours = tokens().colours;
+    const auto cx = ovenCentre().x;
+    const auto y = element.y;
+    const auto litAmount = clamp01 ((look.heat - element.threshold) / 0.24f);
+    const auto glowing = juce::jmax (element.index == 0 ? 0.045f : 0.012f, (look.glow * 0.58f + 0.42f) * litAmount);
+    const auto flicker = 0.9f + 0.1f * std::sin (phaseA * kTwoPi * 3.0f + (float) element.index * kPi * 0.5f);
+    const auto coil = colours.danger.interpolatedWith (look.ember, look.glow).interpolatedWith (colours.ember300, look.hot * 0.72f);
 
     const auto stripWidth = 256.0f * kUnit;
     g.setColour (coil.withAlpha ((glowing * 0.15f + 0.025f) * flicker));
@@ -989,14 +1014,15 @@ void RoosterHero::paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) c
     const auto& colours = tokens().colours;
     const auto c = ovenCentre();
     const auto chamber = disc (c, kChamberDiameter);
-    const juce::Graphics::ScopedSaveState saved (g);
-    clipToChamber (g, 1.0f);
 
+    // The wisps rise well inside the chamber; the steam reaches past its top and is clipped.
+    // Every other wisp is fainter; they never touch, so each shade is stroked as one path.
     if (look.smoke > kInvisible)
     {
+        juce::Path wisps[2];
         for (int m = 0; m < 5; ++m)
         {
-            juce::Path wisp;
+            auto& wisp = wisps[m % 2];
             for (int n = 0; n < 13; ++n)
             {
                 const juce::Point<float> point (chamber.getX() + 40.0f + 31.0f * (float) m
@@ -1007,13 +1033,19 @@ void RoosterHero::paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) c
                 else
                     wisp.lineTo (point);
             }
-            g.setColour (colours.edgeTop.withMultipliedAlpha ((m % 2 == 1 ? 0.038f : 0.018f) * look.smoke));
-            g.strokePath (wisp, juce::PathStrokeType (0.8f));
+        }
+
+        for (const auto odd : { 0, 1 })
+        {
+            g.setColour (colours.edgeTop.withMultipliedAlpha ((odd == 1 ? 0.038f : 0.018f) * look.smoke));
+            g.strokePath (wisps[odd], juce::PathStrokeType (0.8f));
         }
     }
 
     if (look.steam > kInvisible)
     {
+        const juce::Graphics::ScopedSaveState saved (g);
+        clipToChamber (g, 1.0f);
         const auto puff = colours.textSecondary.withMultipliedAlpha (0.26f);
         for (int m = 0; m < 3; ++m)
         {

@@ -97,6 +97,8 @@ private:
         back,
         wheel,
         glow,
+        upperHeater,
+        lowerHeater,
         fittings,
         bird,
         glass
@@ -126,7 +128,7 @@ private:
     {
         float heat = -1.0f;
         DeviceFrame frame;
-        std::array<RenderedLayer, 6> images;
+        std::array<RenderedLayer, 8> images;
     };
 
     DeviceFrame deviceFrameFor (juce::Graphics& g) const;
@@ -152,8 +154,19 @@ private:
     void paintWheelFront (juce::Graphics& g, const HeroLook& look) const;
     void paintWheelRings (juce::Graphics& g, const HeroLook& look) const;
     void paintGlow (juce::Graphics& g, const HeroLook& look, float flicker) const;
-    void paintHeatingElements (juce::Graphics& g, const HeroLook& look) const;
-    void paintHeatingElement (juce::Graphics& g, const HeroLook& look, float y, float threshold, int index) const;
+    /** A heating element: the bar and its caps, which change only with the heat, and the coil
+        on it, which flickers. */
+    struct Heater
+    {
+        float y = 0.0f;
+        float threshold = 0.0f;
+        int index = 0;
+    };
+
+    Heater heater (Layer which) const noexcept;
+    juce::Rectangle<float> heaterBar (const Heater& element) const noexcept;
+    void paintHeaterBar (juce::Graphics& g, const HeroLook& look, const Heater& element) const;
+    void paintCoil (juce::Graphics& g, const HeroLook& look, const Heater& element) const;
     void paintFireRing (juce::Graphics& g, const HeroLook& look) const;
     void paintBrackets (juce::Graphics& g, const HeroLook& look) const;
     void paintBracket (juce::Graphics& g, const HeroLook& look, juce::Point<float> centre, bool large) const;
