@@ -13,6 +13,7 @@ namespace
     constexpr float kLongestRule = 24.0f;
     constexpr float kShortestRule = 4.0f;
     constexpr int kTextOverhang = 16;
+    constexpr int kBackdropBandHeight = 40;
 
     /** One half of a rounded outline: the part above (or below) the rectangle's middle. */
     void drawHalfOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, bool topHalf)
@@ -126,10 +127,22 @@ void CachedBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> window, const
         paintedKey = fullKey;
     }
 
-    // The window starts on a whole device pixel, so the copy is pixel for pixel.
+    // The window starts on a whole device pixel, so the copy is pixel for pixel. It goes a band
+    // at a time, each only as wide as what is repainted within it: a copy of the whole image
+    // makes the renderer intersect an edge table of every line of the window with the repaint.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    for (auto band = window.withHeight (kBackdropBandHeight); band.getY() < window.getBottom(); band.translate (0, kBackdropBandHeight))
+    {
+        const juce::Graphics::ScopedSaveState inBand (g);
+        if (! g.reduceClipRegion (band))
+            continue;
+
+        const auto pixels = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+        if (! pixels.isEmpty())
+            g.drawImageTransformed (image.getClippedImage (pixels),
+                                    juce::AffineTransform::translation (pixels.getPosition().toFloat()).scaled (1.0f / scale));
+    }
 }
 
 } // namespace cindral::ui
