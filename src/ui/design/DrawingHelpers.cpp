@@ -64,8 +64,7 @@ namespace
     class TrackedLayoutCache
     {
     public:
-        std::shared_ptr<const TrackedLayout> find (TypeStyle style, const juce::String& text, const juce::Font& font,
-                                                   float tracking, int generation)
+        std::shared_ptr<const TrackedLayout> find (TypeStyle style, const juce::String& text, int generation)
         {
             const juce::ScopedLock scope (lock);
 
@@ -75,10 +74,18 @@ namespace
                 cachedGeneration = generation;
             }
 
-            auto& entry = layouts[(juce::String ((int) style) + "\n" + text).toStdString()];
-            if (entry == nullptr)
-                entry = layOut (text, font, tracking);
-            return entry;
+            const auto found = layouts.find (keyFor (style, text));
+            return found != layouts.end() ? found->second : nullptr;
+        }
+
+        std::shared_ptr<const TrackedLayout> add (TypeStyle style, const juce::String& text, int generation,
+                                                  std::shared_ptr<const TrackedLayout> layout)
+        {
+            const juce::ScopedLock scope (lock);
+
+            if (generation == cachedGeneration)
+                layouts.emplace (keyFor (style, text), layout);
+            return layout;
         }
 
         void clear()
@@ -88,6 +95,11 @@ namespace
         }
 
     private:
+        static std::string keyFor (TypeStyle style, const juce::String& text)
+        {
+            return (juce::String ((int) style) + "\n" + text).toStdString();
+        }
+
         juce::CriticalSection lock;
         std::unordered_map<std::string, std::shared_ptr<const TrackedLayout>, Fnv1a64> layouts;
         int cachedGeneration = -1;
@@ -104,11 +116,16 @@ namespace
         return std::abs (style.tracking) <= std::numeric_limits<float>::epsilon();
     }
 
-    /** Fonts and tokens are fetched before the cache's lock is taken, so no two locks nest. */
+    /** The font is fetched only for a text not laid out before, and outside the cache's lock, so
+        that no two locks nest. */
     std::shared_ptr<const TrackedLayout> trackedLayout (const juce::String& upperText, TypeStyle style)
     {
         const auto& record = tokens();
-        return layoutCache().find (style, upperText, fontForRole (style), record.style (style).tracking, record.generation);
+        if (auto found = layoutCache().find (style, upperText, record.generation))
+            return found;
+
+        return layoutCache().add (style, upperText, record.generation,
+                                  layOut (upperText, fontForRole (style), record.style (style).tracking));
     }
 
     juce::Point<float> layoutOrigin (const TrackedLayout& layout, juce::Rectangle<float> area, juce::Justification justification)
@@ -154,15 +171,15 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 
     const auto upperText = text.toUpperCase();
 
-    if (isUntracked (tokens().style (style)))
+    if (const auto& textStyle = tokens().style (style); isUntracked (textStyle))
     {
-        const auto font = fontForRole (style);
         // Laying out text costs more than filling it; a label outside every repainted rectangle
-        // is skipped. Glyphs can reach a line's height past the area they are centred in.
-        if (! repaintReaches (g, area.expanded (font.getHeight()).getSmallestIntegerContainer()))
+        // is skipped. Glyphs can reach a line's height (the style's size) past the area they
+        // are centred in.
+        if (! repaintReaches (g, area.expanded (textStyle.size).getSmallestIntegerContainer()))
             return;
 
-        g.setFont (font);
+        g.setFont (fontForRole (style));
         g.drawText (upperText, area, justification, false);
         return;
     }

@@ -115,6 +115,18 @@ juce::Rectangle<int> KeyReadout::valueRow() const
     return valueArea (wellArea (false)).getUnion (valueArea (wellArea (true))).getSmallestIntegerContainer().expanded (1);
 }
 
+void KeyReadout::paintWell (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto placement = DevicePixelCache::Placement::of (*this, g);
+    // The well's shadow reaches two pixels past it; its colours come from the tokens.
+    const auto covered = area.expanded (2.0f);
+    const auto version = (float) tokens().generation;
+    if (! wellPicture.holds (placement, covered, version))
+        wellPicture.render (placement, covered, version, [area] (juce::Graphics& wellGraphics) { drawWell (wellGraphics, area, kCorner); });
+
+    wellPicture.draw (g);
+}
+
 void KeyReadout::paint (juce::Graphics& g)
 {
     const auto& colours = tokens().colours;
@@ -122,7 +134,7 @@ void KeyReadout::paint (juce::Graphics& g)
     const auto value = valueArea (well);
     const auto noteWidth = juce::jmin (value.getWidth(), kNoteWidth);
 
-    drawWell (g, well, kCorner);
+    paintWell (g, well);
 
     if (hovered && hasNote)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/DevicePixelCache.h"
 #include "ui/core/UIContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,10 +46,13 @@ private:
     juce::Rectangle<float> valueArea (juce::Rectangle<float> well) const;
     /** The value area whether pressed or not, in whole pixels. */
     juce::Rectangle<int> valueRow() const;
+    void paintWell (juce::Graphics& g, juce::Rectangle<float> area);
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     UIContext& context;
+    // The well is redrawn under every new note or cents figure; its paths cost more than a copy.
+    DevicePixelCache wellPicture;
     juce::String noteText { "--" };
     float accuracy = 0.0f;
     bool hasNote = false;

@@ -406,7 +406,7 @@ juce::Point<float> RoosterHero::ovenCentre() const noexcept
 void RoosterHero::paint (juce::Graphics& g)
 {
     const auto look = HeroLook::forHeat (heat.current, sprite.getFrameCount());
-    const auto fromLayers = refreshLayers (look, deviceFrameFor (g));
+    const auto fromLayers = refreshLayers (look, DevicePixelCache::Placement::of (*this, g));
     const auto layer = [&] (Layer which, float opacity)
     {
         if (fromLayers)
@@ -438,90 +438,34 @@ void RoosterHero::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-RoosterHero::DeviceFrame RoosterHero::deviceFrameFor (juce::Graphics& g) const
-{
-    // Where the panel's origin lands in the window, through every transform above it; the
-    // window's own pixels start on a whole device pixel.
-    auto* window = getTopLevelComponent();
-    const auto origin = window->getLocalPoint (this, juce::Point<float>());
-    const auto unit = window->getLocalPoint (this, juce::Point<float> (1.0f, 0.0f)) - origin;
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto device = origin * (scale / juce::jmax (unit.getDistanceFromOrigin(), 1.0e-6f));
-    return { scale, { device.x - std::floor (device.x), device.y - std::floor (device.y) }, getLocalBounds() };
-}
-
-bool RoosterHero::refreshLayers (const HeroLook& look, const DeviceFrame& frame)
+bool RoosterHero::refreshLayers (const HeroLook& look, const DevicePixelCache::Placement& placement)
 {
     const auto heatMoved = look.heat != lastPaintedHeat;
     lastPaintedHeat = look.heat;
 
-    if (layers.heat == look.heat && layers.frame == frame)
+    bool allHeld = true;
+    for (size_t i = 0; i < layers.size() && allHeld; ++i)
+        allHeld = layers[i].holds (placement, layerArea ((Layer) i), look.heat);
+
+    if (allHeld)
         return true;
 
     // While the heat moves, layers would be rendered for one paint only: painting directly is cheaper.
     if (heatMoved)
         return false;
 
-    layers.heat = look.heat;
-    layers.frame = frame;
-    for (size_t i = 0; i < layers.images.size(); ++i)
+    for (size_t i = 0; i < layers.size(); ++i)
     {
         const auto which = (Layer) i;
-        const auto area = (layerArea (which) * frame.scale + frame.offset).getSmallestIntegerContainer();
-        auto& cached = layers.images[i];
-        cached.origin = area.getPosition();
-        cached.image = juce::Image (juce::Image::ARGB, juce::jmax (area.getWidth(), 1), juce::jmax (area.getHeight(), 1), true);
-
-        {
-            juce::Graphics lg (cached.image);
-            lg.addTransform (juce::AffineTransform::scale (frame.scale).translated (frame.offset - area.getPosition().toFloat()));
-            paintLayer (lg, which, look, 1.0f);
-        }
-        cropToContent (cached);
+        layers[i].render (placement, layerArea (which), look.heat,
+                          [&] (juce::Graphics& lg) { paintLayer (lg, which, look, 1.0f); });
     }
     return true;
 }
 
-void RoosterHero::cropToContent (RenderedLayer& layer)
-{
-    // Each layer is composited at every step of the oven's motion, transparent pixels too: the
-    // wheel, for one, covers a third of its square.
-    juce::Rectangle<int> content;
-    {
-        const juce::Image::BitmapData pixels (layer.image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < pixels.height; ++y)
-        {
-            int left = -1, right = -1;
-            for (int x = 0; x < pixels.width; ++x)
-                if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] != 0)
-                {
-                    left = left < 0 ? x : left;
-                    right = x;
-                }
-
-            if (left >= 0)
-                content = content.isEmpty() ? juce::Rectangle<int> (left, y, right - left + 1, 1)
-                                            : content.getUnion ({ left, y, right - left + 1, 1 });
-        }
-    }
-
-    if (content.isEmpty())
-        content = { 1, 1 };
-
-    layer.image = layer.image.getClippedImage (content);
-    layer.origin += content.getPosition();
-}
-
 void RoosterHero::drawLayer (juce::Graphics& g, Layer which, float opacity) const
 {
-    const auto& cached = layers.images[(size_t) which];
-    const auto shift = cached.origin.toFloat() - layers.frame.offset;
-
-    // Pixel for pixel: the layer was rendered at the fraction of a device pixel the panel sits on.
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setOpacity (clamp01 (opacity));
-    g.drawImageTransformed (cached.image, juce::AffineTransform::translation (shift).scaled (1.0f / layers.frame.scale));
+    layers[(size_t) which].draw (g, opacity);
 }
 
 juce::Rectangle<float> RoosterHero::layerArea (Layer which) const

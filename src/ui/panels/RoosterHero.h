@@ -2,6 +2,7 @@
 
 #include "engine/VisualState.h"
 #include "ui/controls/GlassPanel.h"
+#include "ui/core/DevicePixelCache.h"
 #include "ui/core/Tween.h"
 #include "ui/core/UIContext.h"
 #include "ui/panels/SpriteSheet.h"
@@ -104,37 +105,8 @@ private:
         glass
     };
 
-    /** The device pixels a paint lands on: the scale, and the fraction of a pixel the panel's
-        origin falls on, so that layers can be rendered once and blitted pixel for pixel. */
-    struct DeviceFrame
-    {
-        float scale = 0.0f;
-        juce::Point<float> offset;
-        juce::Rectangle<int> bounds;
-
-        bool operator== (const DeviceFrame& other) const noexcept
-        {
-            return scale == other.scale && offset == other.offset && bounds == other.bounds;
-        }
-    };
-
-    struct RenderedLayer
-    {
-        juce::Image image;
-        juce::Point<int> origin; // device pixels from the panel's origin
-    };
-
-    struct LayerCache
-    {
-        float heat = -1.0f;
-        DeviceFrame frame;
-        std::array<RenderedLayer, 8> images;
-    };
-
-    DeviceFrame deviceFrameFor (juce::Graphics& g) const;
     /** Whether the layers are ready for this look; they are rendered once the heat has settled. */
-    bool refreshLayers (const HeroLook& look, const DeviceFrame& frame);
-    static void cropToContent (RenderedLayer& layer);
+    bool refreshLayers (const HeroLook& look, const DevicePixelCache::Placement& placement);
     void sharpArtworkArrived();
     void drawLayer (juce::Graphics& g, Layer which, float opacity) const;
     juce::Rectangle<float> layerArea (Layer which) const;
@@ -200,7 +172,7 @@ private:
     juce::String valueText;
 
     float lastPaintedHeat = -1.0f;
-    LayerCache layers;
+    std::array<DevicePixelCache, 8> layers;
 
     // Declared last so it is destroyed first: its callback never reaches a half-destroyed panel.
     std::unique_ptr<juce::ParameterAttachment> attachment;

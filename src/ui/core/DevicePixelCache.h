@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace cindral::ui
+{
+
+/** Part of a component's painting kept as an image of the device pixels it lands on, so that a
+    paint copies it pixel for pixel instead of filling its paths again. Where the component sits
+    between device pixels (its place in a window at a scale such as 1.4), the image is rendered
+    at that same fraction of a pixel, so the copy looks exactly like a direct paint. */
+class DevicePixelCache
+{
+public:
+    /** Where a component's paint lands on the device pixels. */
+    struct Placement
+    {
+        float scale = 0.0f;
+        juce::Point<float> offset; // the fraction of a device pixel the component's origin falls on
+
+        bool operator== (const Placement& other) const noexcept
+        {
+            return scale == other.scale && offset == other.offset;
+        }
+
+        /** Through every transform above the component; the window's own pixels start on a whole
+            device pixel. */
+        static Placement of (const juce::Component& component, juce::Graphics& g);
+    };
+
+    /** Whether the image holds `area` (component coordinates) at `placement`, painted for
+        `version`: whatever else the painting depends on. */
+    bool holds (const Placement& placement, juce::Rectangle<float> area, float version) const noexcept;
+
+    /** Renders `paint` over `area` and keeps only the rectangle of pixels it covered, since each
+        copy blends every pixel of the image, transparent ones too. */
+    void render (const Placement& placement, juce::Rectangle<float> area, float version,
+                 const std::function<void (juce::Graphics&)>& paint);
+
+    /** Copies the image into a paint of its component. */
+    void draw (juce::Graphics& g, float opacity = 1.0f) const;
+
+    void clear();
+
+private:
+    Placement placement;
+    juce::Rectangle<float> area;
+    float version = 0.0f;
+    juce::Image image;
+    juce::Point<int> origin; // device pixels from the component's origin
+};
+
+} // namespace cindral::ui
