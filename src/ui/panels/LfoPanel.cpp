@@ -312,35 +312,42 @@ void LfoPanel::paintDestinationTexts (juce::Graphics& g) const
     }
 }
 
-const juce::Path& LfoPanel::strokedWave (int shape) const
+void LfoPanel::paintWave (juce::Graphics& g, int shape) const
 {
-    // The outline changes only with the shape and the preview's size, while the playhead
-    // repaints a narrow column of it on every tick.
-    if (shape == wave.shape && preview == wave.area)
-        return wave.outline;
+    const auto& colours = tokens().colours;
+    const auto on = anyDestinationOn();
+    const auto version = (float) (tokens().generation * 16 + shape * 2 + (on ? 1 : 0));
+    const auto placement = DevicePixelCache::Placement::of (*this, g);
+    // The stroke's round ends reach past the preview.
+    const auto covered = preview.toFloat().expanded (kWaveStroke);
 
-    const auto area = preview.toFloat();
-    const auto mid = area.getY() + area.getHeight() / 2.0f;
-    const auto amplitude = area.getHeight() * kWaveAmplitude;
-    const auto points = juce::jmax (preview.getWidth(), 2);
+    if (! wavePicture.holds (placement, covered, version))
+        wavePicture.render (placement, covered, version, [&] (juce::Graphics& wg)
+        {
+            const auto area = preview.toFloat();
+            const auto mid = area.getY() + area.getHeight() / 2.0f;
+            const auto amplitude = area.getHeight() * kWaveAmplitude;
+            const auto points = juce::jmax (preview.getWidth(), 2);
 
-    juce::Path line;
-    for (int i = 0; i <= points; ++i)
-    {
-        const auto cycles = 2.0f * (float) i / (float) points;
-        const juce::Point<float> point { area.getX() + area.getWidth() * (float) i / (float) points,
-                                         mid - previewValue (shape, cycles) * amplitude };
-        if (i == 0)
-            line.startNewSubPath (point);
-        else
-            line.lineTo (point);
-    }
+            juce::Path line;
+            for (int i = 0; i <= points; ++i)
+            {
+                const auto cycles = 2.0f * (float) i / (float) points;
+                const juce::Point<float> point { area.getX() + area.getWidth() * (float) i / (float) points,
+                                                 mid - previewValue (shape, cycles) * amplitude };
+                if (i == 0)
+                    line.startNewSubPath (point);
+                else
+                    line.lineTo (point);
+            }
 
-    wave.outline.clear();
-    juce::PathStrokeType (kWaveStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (wave.outline, line);
-    wave.shape = shape;
-    wave.area = preview;
-    return wave.outline;
+            wg.setColour (colours.edge.withMultipliedAlpha (0.4f));
+            wg.fillRect (area.withY (mid).withHeight (1.0f));
+            wg.setColour (on ? colours.ember400 : colours.steel.withMultipliedAlpha (0.7f));
+            wg.strokePath (line, juce::PathStrokeType (kWaveStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        });
+
+    wavePicture.draw (g);
 }
 
 void LfoPanel::paintPreview (juce::Graphics& g) const
@@ -354,11 +361,7 @@ void LfoPanel::paintPreview (juce::Graphics& g) const
     const auto amplitude = area.getHeight() * kWaveAmplitude;
     const auto shape = choiceValue (param::lfoShape);
 
-    g.setColour (colours.edge.withMultipliedAlpha (0.4f));
-    g.fillRect (area.withY (mid).withHeight (1.0f));
-
-    g.setColour (anyDestinationOn() ? colours.ember400 : colours.steel.withMultipliedAlpha (0.7f));
-    g.fillPath (strokedWave (shape));
+    paintWave (g, shape);
 
     const auto x = playheadX (drawnPhase);
     g.setColour (colours.ember300.withMultipliedAlpha (0.35f));

@@ -4,6 +4,7 @@
 #include "ui/controls/CindralKnob.h"
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimatedComponent.h"
+#include "ui/core/DevicePixelCache.h"
 #include "ui/core/UIContext.h"
 
 // After the framework headers, which it relies on for std::initializer_list.
@@ -85,7 +86,7 @@ private:
     void paintLabels (juce::Graphics& g) const;
     void paintDestinationTexts (juce::Graphics& g) const;
     void paintPreview (juce::Graphics& g) const;
-    const juce::Path& strokedWave (int shape) const;
+    void paintWave (juce::Graphics& g, int shape) const;
     float playheadX (float phase) const noexcept;
     juce::Rectangle<int> playheadColumn (float phase) const;
 
@@ -101,13 +102,9 @@ private:
     juce::Rectangle<int> preview;
     float drawnPhase = 0.0f, previousPhase = 0.0f;
 
-    struct StrokedWave
-    {
-        juce::Path outline;
-        int shape = -1;
-        juce::Rectangle<int> area;
-    };
-    mutable StrokedWave wave;
+    // The wave changes only with its shape, its colour and the preview's size, while the
+    // playhead repaints a narrow column of it on every tick.
+    mutable DevicePixelCache wavePicture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoPanel)
 };
