@@ -116,5 +116,46 @@ TEST_F (DevicePixelCacheTest, RendersAgainOnlyWhenThePlacementOrTheVersionChange
     EXPECT_EQ (swatch.renders, 4);
 }
 
+TEST (DevicePixelCacheBlend, BlendingIntoPixelsGivesExactlyWhatADrawGives)
+{
+    // Translucent and opaque parts, and a width that leaves pixels over after whole groups of four.
+    DevicePixelCache picture;
+    picture.render ({ 1.0f, {} }, { 0.0f, 0.0f, 37.0f, 23.0f }, 0.0f, [] (juce::Graphics& g)
+    {
+        g.setGradientFill ({ juce::Colours::orange, 0.0f, 0.0f, juce::Colours::blue.withAlpha (0.0f), 37.0f, 23.0f, false });
+        g.fillRect (0, 0, 37, 23);
+        g.setColour (juce::Colours::white);
+        g.fillRect (5, 5, 6, 6);
+        g.setColour (juce::Colours::red.withAlpha (0.5f));
+        g.fillEllipse (14.0f, 3.0f, 17.3f, 15.0f);
+    });
+
+    const auto background = []
+    {
+        juce::Image image (juce::Image::ARGB, 45, 31, true);
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colours::green.withAlpha (0.2f), 0.0f, 0.0f, juce::Colours::white, 45.0f, 0.0f, false });
+        g.fillRect (0, 0, 45, 20);
+        return image;
+    };
+
+    for (const auto opacity : { 1.0f, 0.999f, 0.993f, 0.5f, 0.03f })
+    {
+        auto drawn = background();
+        {
+            juce::Graphics g (drawn);
+            picture.draw (g, opacity);
+        }
+
+        auto blended = background();
+        picture.blendInto (juce::Image::BitmapData (blended, juce::Image::BitmapData::readWrite), {}, opacity);
+
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                ASSERT_EQ (blended.getPixelAt (x, y).getARGB(), drawn.getPixelAt (x, y).getARGB())
+                    << "opacity " << opacity << " at " << x << ", " << y;
+    }
+}
+
 } // namespace
 } // namespace cindral::ui

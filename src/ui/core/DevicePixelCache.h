@@ -42,6 +42,12 @@ public:
     /** Copies the image into a paint of its component. */
     void draw (juce::Graphics& g, float opacity = 1.0f) const;
 
+    /** Blends the image into an ARGB image of the same device pixels whose top-left pixel is
+        `pixelsOrigin` (device pixels from the component's origin, as this image's own), with the
+        arithmetic of a software-rendered draw() but without its per-line edge tables, and in a
+        loop the compiler can vectorise. For a component that builds a frame from many images. */
+    void blendInto (const juce::Image::BitmapData& pixels, juce::Point<int> pixelsOrigin, float opacity = 1.0f) const;
+
     void clear();
 
 private:

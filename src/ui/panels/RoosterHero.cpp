@@ -406,15 +406,21 @@ juce::Point<float> RoosterHero::ovenCentre() const noexcept
 void RoosterHero::paint (juce::Graphics& g)
 {
     const auto look = HeroLook::forHeat (heat.current, sprite.getFrameCount());
-    const auto fromLayers = refreshLayers (look, DevicePixelCache::Placement::of (*this, g));
-    const auto layer = [&] (Layer which, float opacity)
-    {
-        if (fromLayers)
-            drawLayer (g, which, opacity);
-        else
-            paintLayer (g, which, look, opacity);
-    };
+    const auto placement = DevicePixelCache::Placement::of (*this, g);
 
+    if (refreshLayers (look, placement))
+        paintFromLayers (g, look, placement);
+    else
+        paintOven (g, look, [&] (Layer which, float opacity) { paintLayer (g, which, look, opacity); });
+
+    const auto stripHeight = (float) juce::jmin (getHeight(), 16);
+    g.setColour (tokens().colours.ember400);
+    drawLabel (g, valueText, { 0.0f, (float) getHeight() - stripHeight, (float) getWidth(), stripHeight },
+               TypeStyle::Value, juce::Justification::centred);
+}
+
+void RoosterHero::paintOven (juce::Graphics& g, const HeroLook& look, const std::function<void (Layer, float)>& layer) const
+{
     layer (Layer::back, 1.0f);
     paintVanes (g, look);
     layer (Layer::wheel, 1.0f);
@@ -430,11 +436,33 @@ void RoosterHero::paint (juce::Graphics& g)
     paintHandlePointers (g);
     paintSmokeAndSteam (g, look);
     layer (Layer::glass, 1.0f);
+}
 
-    const auto stripHeight = (float) juce::jmin (getHeight(), 16);
-    g.setColour (tokens().colours.ember400);
-    drawLabel (g, valueText, { 0.0f, (float) getHeight() - stripHeight, (float) getWidth(), stripHeight },
-               TypeStyle::Value, juce::Justification::centred);
+void RoosterHero::paintFromLayers (juce::Graphics& g, const HeroLook& look, const DevicePixelCache::Placement& placement)
+{
+    // The oven is put together in an image of the device pixels this paint reaches and copied in
+    // once: blending its layers into the window would cost an edge-table pass per layer.
+    const auto reached = (g.getClipBounds().getIntersection (getLocalBounds()).toFloat() * placement.scale + placement.offset)
+                             .getSmallestIntegerContainer();
+    if (reached.isEmpty())
+        return;
+
+    if (composed.getWidth() != reached.getWidth() || composed.getHeight() != reached.getHeight())
+        composed = juce::Image (juce::Image::ARGB, reached.getWidth(), reached.getHeight(), true, juce::SoftwareImageType());
+    else
+        composed.clear (composed.getBounds());
+
+    {
+        const juce::Image::BitmapData pixels (composed, juce::Image::BitmapData::readWrite);
+        juce::Graphics framed (composed);
+        framed.addTransform (juce::AffineTransform::scale (placement.scale).translated (placement.offset - reached.getPosition().toFloat()));
+        paintOven (framed, look, [&] (Layer which, float opacity) { layers[(size_t) which].blendInto (pixels, reached.getPosition(), opacity); });
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (composed, juce::AffineTransform::translation (reached.getPosition().toFloat() - placement.offset)
+                                       .scaled (1.0f / placement.scale));
 }
 
 //==============================================================================
@@ -461,11 +489,6 @@ bool RoosterHero::refreshLayers (const HeroLook& look, const DevicePixelCache::P
                           [&] (juce::Graphics& lg) { paintLayer (lg, which, look, 1.0f); });
     }
     return true;
-}
-
-void RoosterHero::drawLayer (juce::Graphics& g, Layer which, float opacity) const
-{
-    layers[(size_t) which].draw (g, opacity);
 }
 
 juce::Rectangle<float> RoosterHero::layerArea (Layer which) const

@@ -8,6 +8,7 @@
 #include "ui/panels/SpriteSheet.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace cindral::ui
@@ -108,7 +109,8 @@ private:
     /** Whether the layers are ready for this look; they are rendered once the heat has settled. */
     bool refreshLayers (const HeroLook& look, const DevicePixelCache::Placement& placement);
     void sharpArtworkArrived();
-    void drawLayer (juce::Graphics& g, Layer which, float opacity) const;
+    void paintOven (juce::Graphics& g, const HeroLook& look, const std::function<void (Layer, float)>& layer) const;
+    void paintFromLayers (juce::Graphics& g, const HeroLook& look, const DevicePixelCache::Placement& placement);
     juce::Rectangle<float> layerArea (Layer which) const;
     void paintLayer (juce::Graphics& g, Layer which, const HeroLook& look, float opacity) const;
 
@@ -173,6 +175,7 @@ private:
 
     float lastPaintedHeat = -1.0f;
     std::array<DevicePixelCache, 8> layers;
+    juce::Image composed; // the oven as the last paint from layers put it together
 
     // Declared last so it is destroyed first: its callback never reaches a half-destroyed panel.
     std::unique_ptr<juce::ParameterAttachment> attachment;
