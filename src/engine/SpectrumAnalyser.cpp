@@ -240,8 +240,10 @@ bool SpectrumAnalyser::copyFrame (std::uint32_t start) noexcept
 
 void SpectrumAnalyser::analyseFrame() noexcept
 {
-    juce::FloatVectorOperations::multiply (windowed.data(), frame.data(), window.data(), kFrameSize);
-    fft.magnitudes (windowed.data(), spectrum.data());
+    juce::FloatVectorOperations::multiply (fftData.data(), frame.data(), window.data(), kFrameSize);
+    std::fill (fftData.begin() + kFrameSize, fftData.end(), 0.0f);
+    fft.performFrequencyOnlyForwardTransform (fftData.data());
+    std::copy_n (fftData.begin(), kNumBins, spectrum.begin());
     updateBands();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/NoteHelpers.h"
-#include "engine/RealFft.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -69,13 +68,13 @@ private:
     /** First bin of the band and the bin after its last. */
     std::pair<int, int> binsOfBand (size_t band) const noexcept;
 
-    RealFft fft { kFftOrder };
+    juce::dsp::FFT fft { kFftOrder };
     std::array<float, kFrameSize> window {};
     std::array<std::atomic<float>, kRingSize> ring;
     std::atomic<std::uint32_t> writePos { 0 }, writeClaim { 0 };
     std::uint32_t readPos = 0;
     std::array<float, kFrameSize> frame {};
-    std::array<float, kFrameSize> windowed {};
+    std::array<float, 2 * kFrameSize> fftData {};
     std::array<float, kNumBins> spectrum {};
     std::array<int, kNumBands + 1> bandEdges {};
     Bands bandLevels {};
