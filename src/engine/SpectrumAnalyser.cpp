@@ -242,7 +242,8 @@ void SpectrumAnalyser::analyseFrame() noexcept
 {
     juce::FloatVectorOperations::multiply (fftData.data(), frame.data(), window.data(), kFrameSize);
     std::fill (fftData.begin() + kFrameSize, fftData.end(), 0.0f);
-    fft.performFrequencyOnlyForwardTransform (fftData.data());
+    // Only the first half of the bins is kept, so the mirrored half's magnitudes are not computed.
+    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
     std::copy_n (fftData.begin(), kNumBins, spectrum.begin());
     updateBands();
 }
