@@ -24,13 +24,11 @@ public:
             return;
         }
 
-        const auto placement = DevicePixelCache::Placement::of (*this, g);
-        if (! picture.holds (placement, getLocalBounds().toFloat(), version))
+        picture.draw (g, *this, getLocalBounds().toFloat(), version, [this] (juce::Graphics& cg)
         {
-            picture.render (placement, getLocalBounds().toFloat(), version, [this] (juce::Graphics& cg) { paintContent (cg); });
+            paintContent (cg);
             ++renders;
-        }
-        picture.draw (g);
+        });
     }
 
 private:

@@ -106,11 +106,11 @@ void DevicePixelCache::render (const Placement& newPlacement, juce::Rectangle<fl
     area = newArea;
     version = newVersion;
 
-    const auto pixels = (area * placement.scale + placement.offset).getSmallestIntegerContainer();
+    const auto pixels = placement.pixelsOf (area);
     image = juce::Image (juce::Image::ARGB, juce::jmax (pixels.getWidth(), 1), juce::jmax (pixels.getHeight(), 1), true);
     {
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (placement.scale).translated (placement.offset - pixels.getPosition().toFloat()));
+        g.addTransform (placement.toImage (pixels.getPosition()));
         paint (g);
     }
 
@@ -122,6 +122,16 @@ void DevicePixelCache::render (const Placement& newPlacement, juce::Rectangle<fl
     origin = pixels.getPosition() + covered.getPosition();
 }
 
+void DevicePixelCache::draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<float> areaToDraw, float versionToDraw,
+                             const std::function<void (juce::Graphics&)>& paint)
+{
+    const auto placementNow = Placement::of (owner, g);
+    if (! holds (placementNow, areaToDraw, versionToDraw))
+        render (placementNow, areaToDraw, versionToDraw, paint);
+
+    draw (g);
+}
+
 void DevicePixelCache::draw (juce::Graphics& g, float opacity) const
 {
     if (! image.isValid())
@@ -130,7 +140,7 @@ void DevicePixelCache::draw (juce::Graphics& g, float opacity) const
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-    g.drawImageTransformed (image, juce::AffineTransform::translation (origin.toFloat() - placement.offset).scaled (1.0f / placement.scale));
+    g.drawImageTransformed (image, placement.fromImage (origin));
 }
 
 void DevicePixelCache::blendInto (const juce::Image::BitmapData& pixels, juce::Point<int> pixelsOrigin, float opacity) const

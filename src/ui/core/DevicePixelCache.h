@@ -28,6 +28,24 @@ public:
         /** Through every transform above the component; the window's own pixels start on a whole
             device pixel. */
         static Placement of (const juce::Component& component, juce::Graphics& g);
+
+        /** The device pixels an area of the component covers, partly or wholly. */
+        juce::Rectangle<int> pixelsOf (juce::Rectangle<float> area) const noexcept
+        {
+            return (area * scale + offset).getSmallestIntegerContainer();
+        }
+
+        /** From the component's coordinates to an image of its device pixels from `imageOrigin`. */
+        juce::AffineTransform toImage (juce::Point<int> imageOrigin) const noexcept
+        {
+            return juce::AffineTransform::scale (scale).translated (offset - imageOrigin.toFloat());
+        }
+
+        /** Places such an image back in the component, pixel for pixel. */
+        juce::AffineTransform fromImage (juce::Point<int> imageOrigin) const noexcept
+        {
+            return juce::AffineTransform::translation (imageOrigin.toFloat() - offset).scaled (1.0f / scale);
+        }
     };
 
     /** Whether the image holds `area` (component coordinates) at `placement`, painted for
@@ -38,6 +56,11 @@ public:
         copy blends every pixel of the image, transparent ones too. */
     void render (const Placement& placement, juce::Rectangle<float> area, float version,
                  const std::function<void (juce::Graphics&)>& paint);
+
+    /** Draws `area` of `owner` as `paint` paints it, rendering the image first unless it already
+        holds that area at this paint's placement for `version`. */
+    void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<float> area, float version,
+               const std::function<void (juce::Graphics&)>& paint);
 
     /** Copies the image into a paint of its component. */
     void draw (juce::Graphics& g, float opacity = 1.0f) const;

@@ -117,14 +117,9 @@ juce::Rectangle<int> KeyReadout::valueRow() const
 
 void KeyReadout::paintWell (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const auto placement = DevicePixelCache::Placement::of (*this, g);
     // The well's shadow reaches two pixels past it; its colours come from the tokens.
-    const auto covered = area.expanded (2.0f);
-    const auto version = (float) tokens().generation;
-    if (! wellPicture.holds (placement, covered, version))
-        wellPicture.render (placement, covered, version, [area] (juce::Graphics& wellGraphics) { drawWell (wellGraphics, area, kCorner); });
-
-    wellPicture.draw (g);
+    wellPicture.draw (g, *this, area.expanded (2.0f), (float) tokens().generation,
+                      [area] (juce::Graphics& wellGraphics) { drawWell (wellGraphics, area, kCorner); });
 }
 
 void KeyReadout::paint (juce::Graphics& g)

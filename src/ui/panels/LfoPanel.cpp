@@ -312,42 +312,42 @@ void LfoPanel::paintDestinationTexts (juce::Graphics& g) const
     }
 }
 
+juce::Path LfoPanel::waveLine (int shape) const
+{
+    const auto area = preview.toFloat();
+    const auto mid = area.getY() + area.getHeight() / 2.0f;
+    const auto amplitude = area.getHeight() * kWaveAmplitude;
+    const auto points = juce::jmax (preview.getWidth(), 2);
+
+    juce::Path line;
+    for (int i = 0; i <= points; ++i)
+    {
+        const auto cycles = 2.0f * (float) i / (float) points;
+        const juce::Point<float> point { area.getX() + area.getWidth() * (float) i / (float) points,
+                                         mid - previewValue (shape, cycles) * amplitude };
+        if (i == 0)
+            line.startNewSubPath (point);
+        else
+            line.lineTo (point);
+    }
+    return line;
+}
+
 void LfoPanel::paintWave (juce::Graphics& g, int shape) const
 {
-    const auto& colours = tokens().colours;
     const auto on = anyDestinationOn();
     const auto version = (float) (tokens().generation * 16 + shape * 2 + (on ? 1 : 0));
-    const auto placement = DevicePixelCache::Placement::of (*this, g);
+
     // The stroke's round ends reach past the preview.
-    const auto covered = preview.toFloat().expanded (kWaveStroke);
-
-    if (! wavePicture.holds (placement, covered, version))
-        wavePicture.render (placement, covered, version, [&] (juce::Graphics& wg)
-        {
-            const auto area = preview.toFloat();
-            const auto mid = area.getY() + area.getHeight() / 2.0f;
-            const auto amplitude = area.getHeight() * kWaveAmplitude;
-            const auto points = juce::jmax (preview.getWidth(), 2);
-
-            juce::Path line;
-            for (int i = 0; i <= points; ++i)
-            {
-                const auto cycles = 2.0f * (float) i / (float) points;
-                const juce::Point<float> point { area.getX() + area.getWidth() * (float) i / (float) points,
-                                                 mid - previewValue (shape, cycles) * amplitude };
-                if (i == 0)
-                    line.startNewSubPath (point);
-                else
-                    line.lineTo (point);
-            }
-
-            wg.setColour (colours.edge.withMultipliedAlpha (0.4f));
-            wg.fillRect (area.withY (mid).withHeight (1.0f));
-            wg.setColour (on ? colours.ember400 : colours.steel.withMultipliedAlpha (0.7f));
-            wg.strokePath (line, juce::PathStrokeType (kWaveStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        });
-
-    wavePicture.draw (g);
+    wavePicture.draw (g, *this, preview.toFloat().expanded (kWaveStroke), version, [this, shape, on] (juce::Graphics& wg)
+    {
+        const auto& colours = tokens().colours;
+        const auto area = preview.toFloat();
+        wg.setColour (colours.edge.withMultipliedAlpha (0.4f));
+        wg.fillRect (area.withY (area.getCentreY()).withHeight (1.0f));
+        wg.setColour (on ? colours.ember400 : colours.steel.withMultipliedAlpha (0.7f));
+        wg.strokePath (waveLine (shape), juce::PathStrokeType (kWaveStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    });
 }
 
 void LfoPanel::paintPreview (juce::Graphics& g) const

@@ -86,6 +86,8 @@ private:
     void paintLabels (juce::Graphics& g) const;
     void paintDestinationTexts (juce::Graphics& g) const;
     void paintPreview (juce::Graphics& g) const;
+    /** The two cycles of a shape the preview shows, as a line through its pixel columns. */
+    juce::Path waveLine (int shape) const;
     void paintWave (juce::Graphics& g, int shape) const;
     float playheadX (float phase) const noexcept;
     juce::Rectangle<int> playheadColumn (float phase) const;

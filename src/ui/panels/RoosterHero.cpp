@@ -442,8 +442,7 @@ void RoosterHero::paintFromLayers (juce::Graphics& g, const HeroLook& look, cons
 {
     // The oven is put together in an image of the device pixels this paint reaches and copied in
     // once: blending its layers into the window would cost an edge-table pass per layer.
-    const auto reached = (g.getClipBounds().getIntersection (getLocalBounds()).toFloat() * placement.scale + placement.offset)
-                             .getSmallestIntegerContainer();
+    const auto reached = placement.pixelsOf (g.getClipBounds().getIntersection (getLocalBounds()).toFloat());
     if (reached.isEmpty())
         return;
 
@@ -455,14 +454,13 @@ void RoosterHero::paintFromLayers (juce::Graphics& g, const HeroLook& look, cons
     {
         const juce::Image::BitmapData pixels (composed, juce::Image::BitmapData::readWrite);
         juce::Graphics framed (composed);
-        framed.addTransform (juce::AffineTransform::scale (placement.scale).translated (placement.offset - reached.getPosition().toFloat()));
+        framed.addTransform (placement.toImage (reached.getPosition()));
         paintOven (framed, look, [&] (Layer which, float opacity) { layers[(size_t) which].blendInto (pixels, reached.getPosition(), opacity); });
     }
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (composed, juce::AffineTransform::translation (reached.getPosition().toFloat() - placement.offset)
-                                       .scaled (1.0f / placement.scale));
+    g.drawImageTransformed (composed, placement.fromImage (reached.getPosition()));
 }
 
 //==============================================================================
