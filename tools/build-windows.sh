@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/setup.sh
+bash tools/setup-windows.sh
 
 build_dir=${1:-build/windows}
 shift $(( $# > 0 ? 1 : 0 ))

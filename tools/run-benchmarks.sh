@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/setup.sh
+bash tools/setup-tests.sh
 
 build_dir=build/test
 bench_dir=$build_dir/bench

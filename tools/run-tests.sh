@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/setup.sh
+bash tools/setup-tests.sh
 
 build_dir=build/test
 # The test build never asks the network for updates.

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds static libpng and libjpeg for the Windows cross build (mingw-w64) into build/windows-deps,
+# Installs the mingw-w64 toolchain on top of the build's packages and builds static libpng and
+# libjpeg for the Windows cross build into build/windows-deps,
 # from Debian's own source packages: Debian's JUCE leaves out its bundled copies of both, and mingw
 # has no package of them. apt reads a private copy of the machine's sources turned into deb-src
 # entries, so the system's apt configuration stays as it is.
 # Idempotent: quiet when the libraries are present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+bash tools/apt-install.sh \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
 
 prefix=$PWD/build/windows-deps
 [ -f "$prefix/lib/libpng16.a" ] && [ -f "$prefix/lib/libjpeg.a" ] && exit 0
