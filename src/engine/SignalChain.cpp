@@ -68,6 +68,34 @@ int SignalChain::oversamplingIndexFor (const BlockParameters& params) noexcept
     return juce::jlimit (0, kNumOversamplers - 1, params.choice (param::oversample));
 }
 
+void SignalChain::setFixedOversampling (int choice) noexcept
+{
+    fixedOversamplingAtNextPrepare = juce::isPositiveAndNotGreaterThan (choice, kLinearPhase8x) ? choice : kFollowQuality;
+}
+
+int SignalChain::oversamplerInUse (const BlockParameters& params) const noexcept
+{
+    return fixedOversampling != kFollowQuality ? fixedOversampling : oversamplingIndexFor (params);
+}
+
+void SignalChain::prepareOversamplers()
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    const auto make = [this] (size_t factorExponent, Oversampling::FilterType type)
+    {
+        auto oversampler = std::make_unique<Oversampling> ((size_t) channels, factorExponent, type, true, true);
+        oversampler->initProcessing ((size_t) blockSize);
+        return oversampler;
+    };
+
+    for (size_t k = 0; k < (size_t) kNumOversamplers; ++k)
+        oversamplers[k] = make (k + 1, Oversampling::filterHalfBandPolyphaseIIR);
+
+    oversamplers[(size_t) kLinearPhase8x] = fixedOversampling == kLinearPhase8x ? make (3, Oversampling::filterHalfBandFIREquiripple)
+                                                                      : nullptr;
+    oversamplersReady = true;
+}
+
 void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChannels, const BlockParameters& params)
 {
     sampleRate = newSampleRate;
@@ -85,17 +113,14 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
     inputAnalyser.prepare (sampleRate);
     outputAnalyser.prepare (sampleRate);
 
-    float largestLatency = 0.0f;
-    for (size_t k = 0; k < oversamplers.size(); ++k)
-    {
-        oversamplers[k] = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) channels, k + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-        oversamplers[k]->initProcessing ((size_t) blockSize);
-        largestLatency = juce::jmax (largestLatency, oversamplers[k]->getLatencyInSamples());
-    }
-    oversamplersReady = true;
-
+    fixedOversampling = fixedOversamplingAtNextPrepare;
+    prepareOversamplers();
     saturator.prepare (8.0 * sampleRate, channels);
+
+    float largestLatency = 0.0f;
+    for (const auto& oversampler : oversamplers)
+        if (oversampler != nullptr)
+            largestLatency = juce::jmax (largestLatency, oversampler->getLatencyInSamples());
 
     const auto maxDelay = juce::jmax ((int) std::ceil (largestLatency) + 8, 8);
     dryDelay.setMaximumDelayInSamples (maxDelay);
@@ -136,7 +161,7 @@ void SignalChain::reset (const BlockParameters& params)
     outputAnalyser.clear();
     dryDelay.reset();
     setRampsWithoutRamping (params);
-    oversamplingIndex = oversamplingIndexFor (params);
+    oversamplingIndex = oversamplerInUse (params);
     previousPpq = -1.0;
     zovazReached.reset();
     visualState.reset();
@@ -211,7 +236,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     const auto zovaz = zovazGlide (p, lfoStart, lfoEnd);
     const auto snap = juce::jlimit (0.0f, 1.0f, p[param::snap] / 100.0f);
 
-    const auto newOversamplingIndex = oversamplingIndexFor (p);
+    const auto newOversamplingIndex = oversamplerInUse (p);
     if (newOversamplingIndex != oversamplingIndex)
     {
         oversamplingIndex = newOversamplingIndex;

@@ -33,9 +33,20 @@ namespace cindral
 class SignalChain
 {
 public:
+    /** The Quality parameter's factors: 2x, 4x and 8x through the polyphase IIR half-band
+        filters. Bounces may also use the 8x linear-phase (equiripple FIR) filters. */
     static constexpr int kNumOversamplers = 3;
+    static constexpr int kLinearPhase8x = 3;
+
+    /** Follow the Quality parameter, block by block. */
+    static constexpr int kFollowQuality = -1;
 
     SignalChain();
+
+    /** Holds the oversampling at one choice (0..2 the Quality factors, kLinearPhase8x) instead of
+        following the Quality parameter, from the next prepare on: a bounce at a higher quality
+        than playback. kFollowQuality (or anything outside the choices) lets go again. */
+    void setFixedOversampling (int choice) noexcept;
 
     void prepare (double sampleRate, int maxBlockSize, int numChannels, const BlockParameters& params);
 
@@ -56,6 +67,9 @@ public:
     int getLatencySamples() const noexcept;
 
     static int oversamplingIndexFor (const BlockParameters& params) noexcept;
+
+    /** The oversampler a block uses: the fixed one, else the Quality parameter's. */
+    int oversamplerInUse (const BlockParameters& params) const noexcept;
 
     VisualState& getVisualState() noexcept           { return visualState; }
     SpectrumAnalyser& getInputAnalyser() noexcept    { return inputAnalyser; }
@@ -91,8 +105,12 @@ private:
     ModulationLfo lfo;
     SpectrumAnalyser inputAnalyser, outputAnalyser;
 
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, kNumOversamplers> oversamplers;
+    void prepareOversamplers();
+
+    // The linear-phase one is designed only while a bounce asks for it.
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, kNumOversamplers + 1> oversamplers;
     int oversamplingIndex = 1;
+    int fixedOversampling = kFollowQuality, fixedOversamplingAtNextPrepare = kFollowQuality;
     bool oversamplersReady = false;
 
     DryDelay dryDelay;

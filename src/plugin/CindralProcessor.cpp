@@ -79,8 +79,21 @@ BlockParameters CindralProcessor::readParameters() const noexcept
 
 void CindralProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // A host prepares for a bounce with its offline flag set (the VST3 process mode); the
+    // latency reported below is then the render quality's, before the first block.
+    engine.setFixedOversampling (isNonRealtime() ? getRenderQuality() : SignalChain::kFollowQuality);
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels(), readParameters());
     reportLatency (engine.getLatencySamples());
+}
+
+void CindralProcessor::setRenderQuality (int choice)
+{
+    const auto legal = juce::isPositiveAndNotGreaterThan (choice, kRenderLinearPhase8x) ? choice : kRenderSameAsQuality;
+    if (renderQuality.exchange (legal) == legal)
+        return;
+
+    // Saved with the session, so the host's project now has something to save.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void CindralProcessor::releaseResources()
@@ -169,6 +182,7 @@ void CindralProcessor::getStateInformation (juce::MemoryBlock& destData)
     session.simpleMode = simpleMode;
     session.activeSlot = activeSlot;
     session.program = currentProgram;
+    session.renderQuality = getRenderQuality();
     session.compareSlots = compareSlots;
     session.writeTo (destData);
 }
@@ -191,6 +205,7 @@ void CindralProcessor::restoreSession (SessionState session)
     simpleMode = session.simpleMode;
     activeSlot = session.activeSlot;
     currentProgram = session.program;
+    renderQuality = session.renderQuality;
 
     for (size_t i = 0; i < compareSlots.size(); ++i)
         if (session.compareSlots[i].isValid())

@@ -81,6 +81,15 @@ public:
     SpectrumAnalyser& getInputAnalyser() noexcept                { return engine.getInputAnalyser(); }
     SpectrumAnalyser& getOutputAnalyser() noexcept               { return engine.getOutputAnalyser(); }
 
+    /** The oversampling of offline renders (a bounce or an export): kRenderSameAsQuality, or an
+        oversampler choice of the engine (2x, 4x, 8x, 8x linear phase). A session setting, not a
+        parameter: hosts do not automate it, and presets, randomize and the compare slots leave
+        it alone. It applies from the next prepare for offline processing on. */
+    static constexpr int kRenderSameAsQuality = SignalChain::kFollowQuality;
+    static constexpr int kRenderLinearPhase8x = SignalChain::kLinearPhase8x;
+    int getRenderQuality() const noexcept { return renderQuality.load (std::memory_order_relaxed); }
+    void setRenderQuality (int choice);
+
     /** Number of live instances in this process. */
     static int getInstanceCount() noexcept;
 
@@ -99,6 +108,7 @@ private:
     std::array<std::atomic<float>*, kNumParameters> parameterCache {};
     PresetManager presetManager;
     SignalChain engine;
+    std::atomic<int> renderQuality { kRenderSameAsQuality };
     std::atomic<int> pendingLatency { 0 };
     std::atomic<int> reportedLatency { -1 };
     const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();

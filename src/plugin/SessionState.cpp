@@ -1,5 +1,6 @@
 #include "plugin/SessionState.h"
 
+#include "engine/SignalChain.h"
 #include "plugin/Parameters.h"
 #include "shared/StoredValues.h"
 #include "shared/UntrustedText.h"
@@ -23,6 +24,8 @@ namespace
     const juce::Identifier kSimpleModeProperty { "simpleMode" };
     const juce::Identifier kActiveSlotProperty { "activeSlot" };
     const juce::Identifier kProgramProperty { "program" };
+    const juce::Identifier kRenderQualityProperty { "renderQuality" };
+
 
     /** An attribute written twice in the XML stays twice in the tree: the framework reads the
         first copy, but writing the tree keeps the last. Each name keeps its first value here, so
@@ -89,6 +92,16 @@ namespace
         return std::isfinite (scale) && std::abs (scale) <= std::numeric_limits<float>::max() ? static_cast<float> (scale) : 0.0f;
     }
 
+    /** Every session before the setting existed lacks it and plays its bounces as it plays;
+        anything but one of the choices' numbers does the same. */
+    int readRenderQuality (const juce::ValueTree& session)
+    {
+        const auto stored = storedNumber (session.getProperty (kRenderQualityProperty, SignalChain::kFollowQuality));
+        const auto isChoice = stored >= SignalChain::kFollowQuality && stored <= SignalChain::kLinearPhase8x
+                           && stored == std::floor (stored);
+        return isChoice ? static_cast<int> (stored) : SignalChain::kFollowQuality;
+    }
+
     /** A slot's content becomes the live tree when the slot is selected, so anything but a
         parameter tree is refused here rather than there. */
     juce::ValueTree readCompareSlot (const juce::ValueTree& holder, const juce::AudioProcessorValueTreeState& parameters)
@@ -133,6 +146,7 @@ namespace
         setXmlAttribute (*session, kSimpleModeProperty, state.simpleMode);
         setXmlAttribute (*session, kActiveSlotProperty, state.activeSlot);
         setXmlAttribute (*session, kProgramProperty, state.program);
+        setXmlAttribute (*session, kRenderQualityProperty, state.renderQuality);
 
         auto* compare = session->createNewChildElement (kCompareType);
 
@@ -169,6 +183,7 @@ namespace
         session.simpleMode = static_cast<bool> (tree.getProperty (kSimpleModeProperty, false));
         session.activeSlot = juce::jlimit (0, 1, static_cast<int> (tree.getProperty (kActiveSlotProperty, 0)));
         session.program = juce::jmax (0, static_cast<int> (tree.getProperty (kProgramProperty, 0)));
+        session.renderQuality = readRenderQuality (tree);
 
         const auto compare = tree.getChildWithName (kCompareType);
 

@@ -22,6 +22,8 @@ struct SessionState
     bool simpleMode = false;
     int activeSlot = 0;
     int program = 0;
+    /** The oversampling of offline renders, -1 for the Quality parameter's (see CindralProcessor). */
+    int renderQuality = -1;
     std::array<juce::ValueTree, 2> compareSlots;
 
     /** True when the input was a bare parameter tree: only `parameterTree` is meaningful. */

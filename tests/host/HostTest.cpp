@@ -464,6 +464,45 @@ TEST_F (HostedVst3, LatencyFollowsQualityChangedWhilePlaying)
 }
 
 
+// A bounce prepared with the host's offline flag runs at the session's render quality: with
+// render 8x over a Quality of 2x it is the same to the bit as playing live at Quality 8x, and
+// reports the 8x latency from the prepare on; prepared live again, it is back at 2x.
+TEST_F (HostedVst3, ABounceAtRender8xIsBitIdenticalToPlayingAtQuality8x)
+{
+    juce::VST3PluginFormat otherFormat;
+    auto live = loadFrom (otherFormat, vst3Plugin().getFullPathName());
+    ASSERT_NE (live.instance, nullptr);
+    auto& bounce = *loaded.instance;
+
+    for (auto* plugin : { live.instance.get(), &bounce })
+        findParameter (*plugin, "ZOVAZ")->setValueNotifyingHost (0.8f);
+    selectQuality (*live.instance, 3);
+    selectQuality (bounce, 1);
+    ASSERT_TRUE (cindral::tools::editHostedSession (bounce, [] (juce::XmlElement& session)
+                                                    { session.setAttribute ("renderQuality", 2); }));
+
+    live.instance->prepareToPlay (kRate, kBlock);
+    bounce.setNonRealtime (true);
+    bounce.prepareToPlay (kRate, kBlock);
+    runMessageLoop (100);
+    EXPECT_EQ (bounce.getLatencySamples(), expectedLatency (3));
+
+    const auto played = renderSine (*live.instance, 16);
+    const auto bounced = renderSine (bounce, 16);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (played.getReadPointer (ch), bounced.getReadPointer (ch),
+                                sizeof (float) * (size_t) played.getNumSamples()), 0) << "channel " << ch;
+
+    bounce.releaseResources();
+    bounce.setNonRealtime (false);
+    bounce.prepareToPlay (kRate, kBlock);
+    runMessageLoop (100);
+    EXPECT_EQ (bounce.getLatencySamples(), expectedLatency (1));
+
+    bounce.releaseResources();
+    live.instance->releaseResources();
+}
+
 /** Hands the plug-in a session whose editor scale is `scale`, as a host restoring a project does. */
 void restoreEditorScale (juce::AudioPluginInstance& plugin, float scale)
 {

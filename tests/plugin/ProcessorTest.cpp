@@ -32,10 +32,7 @@ struct LatencyCounter : juce::AudioProcessorListener
 
 int expectedLatency (int factorExponent, int channels = 2)
 {
-    juce::dsp::Oversampling<float> reference ((size_t) channels, (size_t) factorExponent,
-                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    reference.initProcessing (kBlock);
-    return juce::roundToInt (reference.getLatencyInSamples());
+    return test::latencyOfChoice (factorExponent - 1, kBlock, channels);
 }
 
 juce::AudioBuffer<float> makeSignal (int channels, int samples, int offset = 0)
@@ -210,13 +207,13 @@ TEST (Processor, LatencyFollowsOversamplingWithinTheBlockAndNotifiesOncePerChang
     processor.removeListener (&counter);
 }
 
-class DryPath : public ::testing::TestWithParam<std::tuple<int, int>>
+class DryPath : public ::testing::TestWithParam<std::tuple<test::OversamplingCase, int>>
 {
 };
 
 TEST_P (DryPath, MixZeroIsTheInputDelayedByTheReportedLatency)
 {
-    const auto [oversampleIndex, channels] = GetParam();
+    const auto [oversampling, channels] = GetParam();
 
     CindralProcessor processor;
     const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -224,11 +221,11 @@ TEST_P (DryPath, MixZeroIsTheInputDelayedByTheReportedLatency)
     ASSERT_TRUE (processor.setChannelLayoutOfBus (false, 0, layout));
 
     setParameter (processor, "mix", 0.0f);
-    setParameter (processor, "oversample", (float) oversampleIndex);
     setParameter (processor, "zovaz", 100.0f);
-    processor.prepareToPlay (kRate, kBlock);
+    test::prepareAs (processor, oversampling, kRate, kBlock);
 
     const auto latency = processor.getLatencySamples();
+    ASSERT_EQ (latency, test::latencyOfChoice (oversampling.choiceInUse(), kBlock, channels));
     ASSERT_GT (latency, 0);
 
     const auto input = makeSignal (channels, kBlock * 8);
@@ -245,8 +242,57 @@ TEST_P (DryPath, MixZeroIsTheInputDelayedByTheReportedLatency)
     }
 }
 
+const test::OversamplingCase kLiveAndOfflineCases[] {
+    { 0 }, { 1 }, { 2 },
+    { 1, CindralProcessor::kRenderSameAsQuality }, { 0, 2 }, { 2, 0 }, { 1, CindralProcessor::kRenderLinearPhase8x },
+};
+
 INSTANTIATE_TEST_SUITE_P (Processor, DryPath,
-                          ::testing::Combine (::testing::Values (0, 1, 2), ::testing::Values (1, 2)));
+                          ::testing::Combine (::testing::ValuesIn (kLiveAndOfflineCases), ::testing::Values (1, 2)));
+
+TEST (Processor, PreparedOfflineItRunsAtTheRenderQualityAndPreparedLiveAtTheQuality)
+{
+    // No block is processed: the latency is the host's to read from the prepare on.
+    CindralProcessor processor;
+
+    for (const auto render : { -1, 0, 1, 2, 3 })
+    {
+        const test::OversamplingCase offline { 1, render };
+        test::prepareAs (processor, offline, kRate, kBlock);
+        EXPECT_EQ (processor.getLatencySamples(), test::latencyOfChoice (offline.choiceInUse(), kBlock)) << offline;
+
+        // Live again: back to the Quality parameter's factor, whatever the render choice.
+        test::prepareAs (processor, { 1 }, kRate, kBlock);
+        EXPECT_EQ (processor.getLatencySamples(), expectedLatency (2)) << offline;
+    }
+}
+
+TEST (Processor, AnOfflineRenderAtRender8xIsBitIdenticalToALiveOneAtQuality8x)
+{
+    const auto input = makeSignal (2, kBlock * 40);
+
+    const auto renderWith = [&] (const test::OversamplingCase& oversampling)
+    {
+        CindralProcessor processor;
+        setParameter (processor, "zovaz", 80.0f);
+        setParameter (processor, "snap", 70.0f);
+        test::prepareAs (processor, oversampling, kRate, kBlock);
+        return std::pair { render (processor, input), processor.getLatencySamples() };
+    };
+
+    const auto [live, liveLatency] = renderWith ({ 2 });
+    const auto [bounce, bounceLatency] = renderWith ({ 0, 2 });
+    const auto [bounceAtQuality, qualityLatency] = renderWith ({ 0, CindralProcessor::kRenderSameAsQuality });
+
+    EXPECT_EQ (bounceLatency, liveLatency);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (live.getReadPointer (ch), bounce.getReadPointer (ch), sizeof (float) * (size_t) live.getNumSamples()), 0)
+            << "channel " << ch;
+
+    // And the setting is what makes the difference: the same bounce at the Quality (2x) differs.
+    EXPECT_NE (qualityLatency, liveLatency);
+    EXPECT_NE (std::memcmp (live.getReadPointer (0), bounceAtQuality.getReadPointer (0), sizeof (float) * (size_t) live.getNumSamples()), 0);
+}
 
 TEST (Processor, DeltaAtMixZeroIsSilent)
 {

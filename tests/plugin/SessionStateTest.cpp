@@ -155,6 +155,7 @@ TEST (SessionState, RoundTripRestoresEveryParameterAndFieldAndSavesTheSameBytes)
     setUnevenValues (original, 0.31f);
     original.editorScale = 1.37f;
     original.simpleMode = true;
+    original.setRenderQuality (2);
     const auto saved = saveState (original);
 
     CindralProcessor restored;
@@ -168,6 +169,7 @@ TEST (SessionState, RoundTripRestoresEveryParameterAndFieldAndSavesTheSameBytes)
     EXPECT_EQ (restored.editorScale, 1.37f);
     EXPECT_TRUE (restored.simpleMode);
     EXPECT_EQ (restored.getCurrentProgram(), 3);
+    EXPECT_EQ (restored.getRenderQuality(), 2);
     EXPECT_EQ (saveState (restored), saved);
 }
 
@@ -252,6 +254,7 @@ TEST (SessionState, MissingSessionFieldsFallBackToDefaults)
     processor.simpleMode = true;
     processor.selectSlot (1);
     processor.setCurrentProgram (4);
+    processor.setRenderQuality (2);
 
     restoreState (processor, wrapText ("<CINDRAL_SESSION/>"));
 
@@ -259,6 +262,56 @@ TEST (SessionState, MissingSessionFieldsFallBackToDefaults)
     EXPECT_FALSE (processor.simpleMode);
     EXPECT_EQ (processor.getActiveSlot(), 0);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getRenderQuality(), CindralProcessor::kRenderSameAsQuality);
+}
+
+TEST (SessionState, ARenderQualityOutsideItsChoicesReadsAsSame)
+{
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
+
+    const Case cases[] {
+        { "-1", -1 }, { "0", 0 }, { "2", 2 }, { "3", 3 },
+        { "4", -1 }, { "-2", -1 }, { "1.5", -1 }, { "abc", -1 }, { "", -1 }, { "nan", -1 }, { "1e999", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CindralProcessor source;
+        auto xml = savedSessionXml (source);
+        xml->setAttribute ("renderQuality", c.text);
+
+        CindralProcessor processor;
+        processor.setRenderQuality (1);
+        restoreState (processor, wrapXml (*xml));
+        EXPECT_EQ (processor.getRenderQuality(), c.expected) << c.text;
+        EXPECT_EQ (savedSessionXml (processor)->getIntAttribute ("renderQuality", -7), c.expected) << c.text;
+    }
+}
+
+TEST (SessionState, PresetsRandomizeAndTheSlotsLeaveTheRenderQualityAlone)
+{
+    CindralProcessor processor;
+    processor.setRenderQuality (CindralProcessor::kRenderLinearPhase8x);
+    auto& presets = processor.getPresetManager();
+
+    const std::pair<const char*, std::function<void()>> actions[] {
+        { "factory preset", [&] { presets.loadFactoryPreset (5); } },
+        { "host program",   [&] { processor.setCurrentProgram (7); } },
+        { "randomize",      [&] { presets.randomize(); } },
+        { "select B",       [&] { processor.selectSlot (1); } },
+        { "reset A",        [&] { processor.resetSlot (0); } },
+        { "copy slot",      [&] { processor.copySlotToOther(); } },
+    };
+
+    for (const auto& [name, action] : actions)
+    {
+        action();
+        EXPECT_EQ (processor.getRenderQuality(), CindralProcessor::kRenderLinearPhase8x) << name;
+    }
 }
 
 TEST (SessionState, BareParameterTreeRestoresOnlyTheParameters)
@@ -561,6 +614,7 @@ TEST (SessionState, LegacySessionFixtureKeepsLoading)
     EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_FLOAT_EQ (processor.editorScale, 1.25f);
     EXPECT_TRUE (processor.simpleMode);
+    EXPECT_EQ (processor.getRenderQuality(), CindralProcessor::kRenderSameAsQuality);
     EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 77.0f);
     EXPECT_FLOAT_EQ (processor.getParameterCache()[param::freq]->load(), 2500.0f);
     EXPECT_EQ (processor.getParameterCache()[param::oversample]->load(), 2.0f);

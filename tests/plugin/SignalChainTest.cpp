@@ -34,14 +34,13 @@ juce::AudioBuffer<float> stereoOf (const std::vector<float>& samples)
 }
 
 /** The chain's response to a small impulse, which keeps every stage in its linear range. */
-std::vector<float> impulseResponse (float mixPercent, int oversample, int& latency)
+std::vector<float> impulseResponse (float mixPercent, const test::OversamplingCase& oversampling, int& latency)
 {
     CindralProcessor processor;
     setParameter (processor, "zovaz", 0.0f);
     setParameter (processor, "autoGain", 0.0f);
     setParameter (processor, "mix", mixPercent);
-    setParameter (processor, "oversample", (float) oversample);
-    processor.prepareToPlay (kRate, kBlock);
+    test::prepareAs (processor, oversampling, kRate, kBlock);
     latency = processor.getLatencySamples();
 
     std::vector<float> impulse (8192, 0.0f);
@@ -57,17 +56,16 @@ double responseDb (const std::vector<float>& response, double freqHz)
     return juce::Decibels::gainToDecibels (magnitude / 0.01, -200.0);
 }
 
-class EndToEnd : public ::testing::TestWithParam<int>
+class EndToEnd : public ::testing::TestWithParam<test::OversamplingCase>
 {
 };
 
 TEST_P (EndToEnd, HotSineStaysFiniteAndBelowFullScale)
 {
     CindralProcessor processor;
-    setParameter (processor, "oversample", (float) GetParam());
     setParameter (processor, "zovaz", 100.0f);
     setParameter (processor, "output", 24.0f);
-    processor.prepareToPlay (kRate, kBlock);
+    test::prepareAs (processor, GetParam(), kRate, kBlock);
 
     const auto out = processInBlocks (processor, stereoOf (test::makeSine (220.0, kRate, 48000, 0.95f)));
 
@@ -102,7 +100,11 @@ TEST_P (EndToEnd, HalfMixShowsNoCombNotch)
         EXPECT_GT (responseDb (half, freq), -1.5) << freq << " Hz";
 }
 
-INSTANTIATE_TEST_SUITE_P (SignalChain, EndToEnd, ::testing::Values (0, 1, 2));
+// Live at each Quality, and bounced at each render choice the Quality does not already cover.
+INSTANTIATE_TEST_SUITE_P (SignalChain, EndToEnd,
+                          ::testing::Values (test::OversamplingCase { 0 }, test::OversamplingCase { 1 }, test::OversamplingCase { 2 },
+                                             test::OversamplingCase { 0, 2 },
+                                             test::OversamplingCase { 1, CindralProcessor::kRenderLinearPhase8x }));
 
 TEST (SignalChain, LfoPushedBoostIsClampedForDesignButReportedUnclamped)
 {

@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <ostream>
+#include <string>
 #include <cmath>
 #include <thread>
 
@@ -25,6 +27,51 @@ inline void setParameter (juce::AudioProcessor& processor, const juce::String& i
         }
     }
     ADD_FAILURE() << "no parameter " << id;
+}
+
+/** How a processor is prepared: live at a Quality item, or for a bounce (the host's offline
+    flag set) with a render choice. */
+struct OversamplingCase
+{
+    static constexpr int kLive = -2;
+
+    int quality;
+    int render = kLive;
+
+    bool isOffline() const noexcept { return render != kLive; }
+
+    /** The oversampler the engine runs: the render choice unless it follows the Quality. */
+    int choiceInUse() const noexcept
+    {
+        return isOffline() && render != CindralProcessor::kRenderSameAsQuality ? render : quality;
+    }
+
+    friend std::ostream& operator<< (std::ostream& out, const OversamplingCase& c)
+    {
+        return out << "quality " << c.quality << (c.isOffline() ? ", offline render " + std::to_string (c.render) : ", live");
+    }
+};
+
+inline void prepareAs (CindralProcessor& processor, const OversamplingCase& c, double sampleRate, int blockSize)
+{
+    setParameter (processor, "oversample", (float) c.quality);
+    processor.setNonRealtime (c.isOffline());
+    if (c.isOffline())
+        processor.setRenderQuality (c.render);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+/** The latency of an engine choice (2x, 4x, 8x, 8x linear phase), from the framework's own
+    oversampler built the way the engine builds it. */
+inline int latencyOfChoice (int choice, int blockSize, int channels = 2)
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    const auto linearPhase = choice == CindralProcessor::kRenderLinearPhase8x;
+    Oversampling reference ((size_t) channels, linearPhase ? 3 : (size_t) choice + 1,
+                            linearPhase ? Oversampling::filterHalfBandFIREquiripple : Oversampling::filterHalfBandPolyphaseIIR,
+                            true, true);
+    reference.initProcessing ((size_t) blockSize);
+    return juce::roundToInt (reference.getLatencyInSamples());
 }
 
 /** Lets queued asynchronous updates (such as latency reports) reach the processor's listeners. */
