@@ -175,10 +175,12 @@ TEST_F (EditorAccessibilityTest, TabFromTheOpenSettingsGoesIntoThemAndStaysThere
     editor->showSettings();
 
     auto& strip = overlay.getQualityStrip();
+    auto& render = overlay.getRenderStrip();
     auto& close = overlay.getCloseButton();
     EXPECT_EQ (overlay.createKeyboardFocusTraverser()->getNextComponent (&overlay), &strip);
     EXPECT_EQ (overlay.createKeyboardFocusTraverser()->getPreviousComponent (&overlay), &close);
-    EXPECT_EQ (strip.createKeyboardFocusTraverser()->getNextComponent (&strip), &close);
+    EXPECT_EQ (strip.createKeyboardFocusTraverser()->getNextComponent (&strip), &render);
+    EXPECT_EQ (render.createKeyboardFocusTraverser()->getNextComponent (&render), &close);
     EXPECT_EQ (close.findKeyboardFocusContainer(), &overlay) << "the wrap after CLOSE stays in the overlay";
 }
 

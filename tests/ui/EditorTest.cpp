@@ -1,4 +1,5 @@
 #include "support/EditorPlayback.h"
+#include "support/ProcessorHarness.h"
 #include "support/ReferenceImage.h"
 #include "support/SoftwarePeer.h"
 #include "ui/UiTestSupport.h"
@@ -428,7 +429,7 @@ TEST_F (EditorTest, SettingsOverlayClosesOnEscapeCloseAndPressesOutsideItsPanel)
     const auto editor = openEditor();
     auto& overlay = editor->getSettingsOverlay();
     EXPECT_FALSE (overlay.isVisible());
-    EXPECT_EQ (overlay.getPanelBounds().getPosition(), juce::Point<int> (400, 254));
+    EXPECT_EQ (overlay.getPanelBounds().getPosition(), juce::Point<int> (400, 216));
 
     editor->showSettings();
     EXPECT_TRUE (overlay.isVisible());
@@ -452,7 +453,7 @@ TEST_F (EditorTest, SettingsOverlayClosesOnEscapeCloseAndPressesOutsideItsPanel)
     EXPECT_FALSE (overlay.isVisible());
 
     editor->setSimpleMode (true, true);
-    EXPECT_EQ (overlay.getPanelBounds().getPosition(), juce::Point<int> (400, 110));
+    EXPECT_EQ (overlay.getPanelBounds().getPosition(), juce::Point<int> (400, 72));
 }
 
 TEST_F (EditorTest, QualityChosenInTheOverlayStaysAndReachesTheHostAsLatency)
@@ -490,6 +491,48 @@ TEST_F (EditorTest, QualityChosenInTheOverlayStaysAndReachesTheHostAsLatency)
         EXPECT_EQ (processor.getLatencySamples(), latencyAt (choice));
     }
     EXPECT_NE (latencyAt (0), latencyAt (2));
+}
+
+TEST_F (EditorTest, RenderQualityChosenInTheOverlayIsASessionSettingThatBouncesUse)
+{
+    const auto editor = openEditor();
+    auto& overlay = editor->getSettingsOverlay();
+    auto& strip = overlay.getRenderStrip();
+    editor->showSettings();
+
+    const auto clickSegment = [&strip] (int segment)
+    {
+        const auto segmentWidth = (float) strip.getWidth() / 5.0f;
+        ui::test::Pointer (strip).click ({ segmentWidth * ((float) segment + 0.5f), (float) strip.getHeight() * 0.5f });
+    };
+
+    EXPECT_EQ (strip.getIndex(), 0) << "a new instance renders at its Quality";
+    const auto qualityBefore = plain (param::oversample);
+
+    struct Case { int segment; int renderQuality; };
+    for (const auto& c : { Case { 3, 2 }, Case { 4, CindralProcessor::kRenderLinearPhase8x }, Case { 0, -1 }, Case { 1, 0 } })
+    {
+        clickSegment (c.segment);
+        EXPECT_EQ (processor.getRenderQuality(), c.renderQuality) << "segment " << c.segment;
+        EXPECT_EQ (strip.getIndex(), c.segment);
+    }
+
+    ASSERT_TRUE (strip.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (processor.getRenderQuality(), 1);
+    clickSegment (4);
+
+    // No parameter moved and no undo step was made: the host sees nothing to automate.
+    EXPECT_EQ (plain (param::oversample), qualityBefore);
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+    EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (session.getData(), (int) session.getSize())->getIntAttribute ("renderQuality"),
+               CindralProcessor::kRenderLinearPhase8x);
+
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (processor.getLatencySamples(), test::latencyOfChoice (CindralProcessor::kRenderLinearPhase8x, 512));
 }
 
 /** The editor painted at a scale into an image, after its tweens have settled. */

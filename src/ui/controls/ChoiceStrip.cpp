@@ -52,7 +52,10 @@ public:
     {
     }
 
-    juce::String getTitle() const override { return parameterName (strip.parameterIndex); }
+    juce::String getTitle() const override
+    {
+        return strip.parameter != nullptr ? parameterName (strip.parameterIndex) : strip.setting.name;
+    }
     juce::String getHelp() const override { return strip.getTooltip(); }
 
 private:
@@ -108,6 +111,18 @@ ChoiceStrip::ChoiceStrip (UIContext& contextToUse, int index, Style stripStyle)
     attachment = attachToParameter (parameter, [this] (float) { parameterChanged(); });
 }
 
+ChoiceStrip::ChoiceStrip (UIContext& contextToUse, Setting settingToUse, Style stripStyle)
+    : AnimatedComponent (contextToUse.animations),
+      context (contextToUse),
+      parameterIndex (-1),
+      style (stripStyle),
+      parameter (nullptr),
+      setting (std::move (settingToUse)),
+      choices (setting.choices)
+{
+    setWantsKeyboardFocus (true);
+}
+
 ChoiceStrip::~ChoiceStrip()
 {
     attachment.reset();
@@ -123,6 +138,9 @@ void ChoiceStrip::parameterChanged()
 
 int ChoiceStrip::getIndex() const
 {
+    if (setting.get != nullptr && ! choices.isEmpty())
+        return juce::jlimit (0, numChoices() - 1, setting.get());
+
     if (parameter == nullptr || choices.isEmpty())
         return 0;
 
@@ -132,10 +150,20 @@ int ChoiceStrip::getIndex() const
 
 void ChoiceStrip::setIndex (int index)
 {
-    if (parameter == nullptr || attachment == nullptr || choices.isEmpty())
+    if (choices.isEmpty())
         return;
 
     const auto n = numChoices();
+    if (setting.set != nullptr)
+    {
+        setting.set ((n + index % n) % n);
+        parameterChanged();
+        return;
+    }
+
+    if (parameter == nullptr || attachment == nullptr)
+        return;
+
     context.beginUndoTransaction (parameterIndex);
     attachment->setValueAsCompleteGesture ((float) ((n + index % n) % n));
 }

@@ -23,9 +23,21 @@ public:
     };
 
     ChoiceStrip (UIContext& context, int parameterIndex, Style style);
+
+    /** A setting that is no parameter (the host neither sees nor automates it): its name, its
+        choices, and how to read and set the chosen item. Setting it is no undo step. */
+    struct Setting
+    {
+        juce::String name;
+        juce::StringArray choices;
+        std::function<int()> get;
+        std::function<void (int index)> set;
+    };
+
+    ChoiceStrip (UIContext& context, Setting setting, Style style);
     ~ChoiceStrip() override;
 
-    /** The bound parameter's table index. */
+    /** The bound parameter's table index, -1 for a setting. */
     int getParameterIndex() const noexcept { return parameterIndex; }
 
     /** The chosen item, 0 without a parameter. */
@@ -77,6 +89,7 @@ private:
     const int parameterIndex;
     const Style style;
     juce::RangedAudioParameter* const parameter;
+    const Setting setting;
     const juce::StringArray choices;
     float wheelAccumulator = 0.0f;
     int hoverZone = -1;

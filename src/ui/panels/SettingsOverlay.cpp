@@ -1,5 +1,6 @@
 #include "ui/panels/SettingsOverlay.h"
 
+#include "plugin/CindralProcessor.h"
 #include "ui/design/DrawingHelpers.h"
 
 #include <algorithm>
@@ -10,10 +11,21 @@ namespace cindral::ui
 namespace
 {
     constexpr int kPanelWidth = 400;
-    constexpr int kPanelHeight = 240;
+    constexpr int kPanelHeight = 316;
     const juce::Rectangle<int> kQualityLabel { 24, 68, 352, 12 };
     const juce::Rectangle<int> kQualityStrip { 24, 84, 352, 44 };
-    const juce::Rectangle<int> kCloseButton { 256, 156, 120, 44 };
+    const juce::Rectangle<int> kRenderLabel { 24, 144, 352, 12 };
+    const juce::Rectangle<int> kRenderStrip { 24, 160, 352, 44 };
+    const juce::Rectangle<int> kCloseButton { 256, 232, 120, 44 };
+
+    /** In the order of the processor's render choices, after "SAME". */
+    ChoiceStrip::Setting renderQualitySetting (CindralProcessor& processor)
+    {
+        return { "Render quality",
+                 { "SAME", "2X", "4X", "8X", "8X LINEAR" },
+                 [&processor] { return processor.getRenderQuality() - CindralProcessor::kRenderSameAsQuality; },
+                 [&processor] (int index) { processor.setRenderQuality (index + CindralProcessor::kRenderSameAsQuality); } };
+    }
     constexpr int kProductLineGap = 12;
     constexpr int kProductLineHeight = 32;
 
@@ -43,6 +55,7 @@ namespace
 SettingsOverlay::SettingsOverlay (UIContext& contextToUse)
     : panel (contextToUse.animations),
       qualityStrip (contextToUse, param::oversample, ChoiceStrip::Style::Segmented),
+      renderStrip (contextToUse, renderQualitySetting (contextToUse.processor), ChoiceStrip::Style::Segmented),
       closeButton (contextToUse.animations)
 {
     panel.setTitle ("SETTINGS");
@@ -50,6 +63,10 @@ SettingsOverlay::SettingsOverlay (UIContext& contextToUse)
 
     qualityStrip.setTooltip ("Oversampling factor. Higher is cleaner and costs more.");
     panel.addAndMakeVisible (qualityStrip);
+
+    renderStrip.setTooltip ("Oversampling of offline renders (bounce, export). SAME renders at the quality above; "
+                            "8X LINEAR keeps the phase of every frequency and adds latency.");
+    panel.addAndMakeVisible (renderStrip);
 
     closeButton.setButtonStyle (GlassButton::Style::Key);
     closeButton.setText ("CLOSE");
@@ -68,6 +85,9 @@ SettingsOverlay::~SettingsOverlay() = default;
 
 void SettingsOverlay::show()
 {
+    // The render quality is no parameter, so nothing tells the strip when a restored session
+    // changed it.
+    renderStrip.repaint();
     setVisible (true);
     toFront (true);
 
@@ -97,14 +117,16 @@ void SettingsOverlay::paint (juce::Graphics& g)
 void SettingsOverlay::paintOverChildren (juce::Graphics& g)
 {
     g.setColour (tokens().colours.textSecondary);
-    drawLabel (g, "QUALITY", kQualityLabel.translated (panel.getX(), panel.getY()).toFloat(), TypeStyle::Micro,
-               juce::Justification::centredLeft);
+    for (const auto& [text, area] : { std::pair { "QUALITY", kQualityLabel }, std::pair { "RENDER", kRenderLabel } })
+        drawLabel (g, text, area.translated (panel.getX(), panel.getY()).toFloat(), TypeStyle::Micro,
+                   juce::Justification::centredLeft);
 }
 
 void SettingsOverlay::resized()
 {
     panel.setBounds (getWidth() / 2 - kPanelWidth / 2, getHeight() / 2 - kPanelHeight / 2, kPanelWidth, kPanelHeight);
     qualityStrip.setBounds (kQualityStrip);
+    renderStrip.setBounds (kRenderStrip);
     closeButton.setBounds (kCloseButton);
 }
 

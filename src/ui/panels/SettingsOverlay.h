@@ -8,7 +8,8 @@
 namespace cindral::ui
 {
 
-/** A dimmed layer over the whole editor with the oversampling quality and a CLOSE button. The
+/** A dimmed layer over the whole editor with the oversampling quality, the quality of offline
+    renders (bounces) and a CLOSE button. The
     editor shows it; CLOSE, a press outside the panel or Escape hide it again. While it is open
     the Tab key cycles through its own controls only, as in a dialog. */
 class SettingsOverlay : public juce::Component
@@ -23,6 +24,7 @@ public:
 
     juce::Rectangle<int> getPanelBounds() const { return panel.getBounds(); }
     ChoiceStrip& getQualityStrip() noexcept { return qualityStrip; }
+    ChoiceStrip& getRenderStrip() noexcept { return renderStrip; }
     GlassButton& getCloseButton() noexcept { return closeButton; }
 
     void paint (juce::Graphics& g) override;
@@ -36,6 +38,7 @@ public:
 private:
     GlassPanel panel;
     ChoiceStrip qualityStrip;
+    ChoiceStrip renderStrip;
     GlassButton closeButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsOverlay)
