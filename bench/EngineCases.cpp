@@ -15,6 +15,7 @@ namespace
     constexpr int kSilenceBlocksPerRound = 16;
 
     constexpr int kTwoTimes = 0, kFourTimes = 1, kEightTimes = 2;
+    constexpr int kPlaying = -2; // prepared to play live, not for a bounce
 
     /** About two seconds of stereo material played in a loop: two tones and a little noise,
         peaking near -6 dBFS, so every follower and filter sees a moving signal. */
@@ -67,15 +68,21 @@ namespace
     };
 
     /** A processor as a host drives it: parameters set through the host interface, then
-        prepareToPlay and one processBlock per block, with no play head. */
+        prepareToPlay and one processBlock per block, with no play head. Given a render quality,
+        it is prepared for a bounce (the host's offline flag set). */
     class ProcessorCase : public EngineCase
     {
     public:
-        ProcessorCase (const Patch& patch, int oversamplingIndex)
+        ProcessorCase (const Patch& patch, int oversamplingIndex, int bounceRenderQuality = kPlaying)
         {
             for (const auto& setting : patch)
                 setPlainValue (setting.id, setting.value);
             setPlainValue ("oversample", (float) oversamplingIndex);
+            if (bounceRenderQuality != kPlaying)
+            {
+                processor.setRenderQuality (bounceRenderQuality);
+                processor.setNonRealtime (true);
+            }
             processor.prepareToPlay (kSampleRate, kBlockSize);
         }
 
@@ -199,6 +206,8 @@ namespace
             { "hot/8x",        maker<ProcessorCase> (kHotPatch, kEightTimes) },
             { "everything/8x", maker<ProcessorCase> (kEverythingPatch, kEightTimes) },
             { "silence/4x",    maker<SilenceCase>() },
+            { "bounce/8x",        maker<ProcessorCase> (kDefaultPatch, kFourTimes, kEightTimes) },
+            { "bounce/8x-linear", maker<ProcessorCase> (kDefaultPatch, kFourTimes, CindralProcessor::kRenderLinearPhase8x) },
         };
         return specs;
     }

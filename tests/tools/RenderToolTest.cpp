@@ -42,6 +42,7 @@ TEST (RenderArguments, ACommandLineTheToolCannotUseIsRefusedWithAMessage)
         { "--block", "1e10", "out.wav" },
         { "--rate", "nan", "out.wav" },
         { "--scale", "3", "--screenshot", "out.png" },
+        { "--render-quality", "16x", "out.wav" },
         { "a.wav", "b.wav", "c.wav" },
     };
 
@@ -63,11 +64,14 @@ TEST (RenderArguments, ACommandLineTheToolCannotUseIsRefusedWithAMessage)
 TEST (RenderArguments, ReadsEveryOptionWithoutActingOnIt)
 {
     const auto options = parseRenderArguments ({ "--preset", "Init", "--set", "zovaz=80", "--rate", "96000",
-                                                 "--block", "256", "--quality", "8x", "in.wav", "out.wav" });
+                                                 "--block", "256", "--quality", "8x", "--render-quality", "8X-Linear",
+                                                 "--realtime", "in.wav", "out.wav" });
 
     EXPECT_EQ (options.preset, "Init");
     EXPECT_EQ (options.rate, 96000.0);
     EXPECT_EQ (options.blockSize, 256);
+    EXPECT_EQ (options.renderQuality, 3);
+    EXPECT_TRUE (options.realtime);
     ASSERT_EQ (options.settings.size(), 2u);
     EXPECT_EQ (options.settings[0], std::make_pair ((int) param::zovaz, 80.0f));
     EXPECT_EQ (options.settings[1], std::make_pair ((int) param::oversample, 2.0f));

@@ -1,12 +1,14 @@
 // cindral-render: renders audio through the built plug-in, loaded as a host loads it.
 //
 // cindral-render [--plugin PATH] [--preset NAME|INDEX] [--set id=value ...] [--rate HZ]
-//                [--block N] [--quality 2x|4x|8x] [in.wav] out.wav
+//                [--block N] [--quality 2x|4x|8x] [--render-quality same|2x|4x|8x|8x-linear]
+//                [--realtime] [in.wav] out.wav
 // cindral-render --list
 // cindral-render --screenshot out.png [--scale S] [--simple] [--preset NAME|INDEX] [--set id=value ...]
 
 #include "AudioInput.h"
 #include "DemoSignal.h"
+#include "HostedSession.h"
 #include "RenderArguments.h"
 #include "Screenshot.h"
 #include "shared/ParameterTable.h"
@@ -135,6 +137,12 @@ void applySettings (juce::AudioPluginInstance& plugin, const RenderOptions& opti
 
     for (const auto& [index, value] : options.settings)
         parameters[index]->setValueNotifyingHost (normalisedFromPlain (kParamSpecs[(size_t) index], value));
+
+    // The render quality lives in the session, as a project saved with it carries it.
+    if (options.renderQuality.has_value()
+        && ! cindral::tools::editHostedSession (plugin, [&options] (juce::XmlElement& session)
+                                                { session.setAttribute ("renderQuality", *options.renderQuality); }))
+        throw Failure { "the plug-in's state is not the session this tool knows" };
 }
 
 void showProgress (int done, int total)
@@ -252,7 +260,8 @@ int run (const juce::StringArray& args)
     plugin->setChannelLayoutOfBus (false, 0, layout);
 
     applySettings (*plugin, options);
-    plugin->setNonRealtime (true);
+    // Prepared as a DAW prepares a bounce, so the plug-in's render quality applies.
+    plugin->setNonRealtime (! options.realtime);
     plugin->prepareToPlay (sampleRate, options.blockSize);
 
     // The plug-in reports a new latency through the message thread.

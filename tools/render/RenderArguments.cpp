@@ -104,6 +104,15 @@ RenderOptions parseRenderArguments (const juce::StringArray& args)
                 throw Failure { "--quality takes 2x, 4x or 8x" };
             options.settings.emplace_back (param::oversample, (float) quality);
         }
+        else if (arg == "--render-quality")
+        {
+            const auto choice = juce::StringArray { "same", "2x", "4x", "8x", "8x-linear" }.indexOf (valueAfter (i), true);
+            if (choice < 0)
+                throw Failure { "--render-quality takes same, 2x, 4x, 8x or 8x-linear" };
+            options.renderQuality = choice - 1;
+        }
+        else if (arg == "--realtime")
+            options.realtime = true;
         else if (arg.startsWith ("--"))
             throw Failure { "unknown option " + arg };
         else
@@ -129,7 +138,8 @@ RenderOptions parseRenderArguments (const juce::StringArray& args)
     }
     else
         throw Failure { "usage: cindral-render [--preset NAME|INDEX] [--set id=value ...] [--rate HZ] [--block N] "
-                        "[--quality 2x|4x|8x] [in.wav] out.wav   (--list shows the parameters)" };
+                        "[--quality 2x|4x|8x] [--render-quality same|2x|4x|8x|8x-linear] [--realtime] [in.wav] out.wav   "
+                        "(--list shows the parameters)" };
 
     return options;
 }

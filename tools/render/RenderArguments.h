@@ -18,6 +18,8 @@ struct RenderOptions
     std::vector<std::pair<int, float>> settings; // parameter index, plain value
     std::optional<double> rate;
     int blockSize = 512;
+    bool realtime = false;                       // render as a live host plays, not as a bounce
+    std::optional<int> renderQuality;            // the session's render quality, -1 for SAME
     juce::File input, output;
     bool list = false;
     std::optional<ScreenshotOptions> screenshot;
