@@ -1,5 +1,7 @@
 #include "plugin/Parameters.h"
 
+#include "shared/ValueText.h"
+
 namespace cindral
 {
 
@@ -8,6 +10,20 @@ namespace
     bool isAutomatable (int index)
     {
         return index != param::delta && index != param::scatterSeed && index != param::rollLowCut;
+    }
+
+    /** Hosts show the editor's own texts and read back what a user types; text that names no
+        value gives the parameter's default rather than whatever number it happens to start with. */
+    template <typename Attributes>
+    Attributes withValueTexts (Attributes attributes, int index)
+    {
+        using Value = decltype (std::declval<typename Attributes::ValueFromString>() (juce::String()));
+        const auto fallback = kParamSpecs[(size_t) index].defaultValue;
+        return attributes
+            .withStringFromValueFunction ([index] (Value value, int maximumLength)
+                                          { return parameterValueText (index, (float) value).substring (0, maximumLength > 0 ? maximumLength : 1024); })
+            .withValueFromStringFunction ([index, fallback] (const juce::String& text)
+                                          { return (Value) parameterValueFromText (index, text).value_or (fallback); });
     }
 
     std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamSpec& entry, int index)
@@ -22,22 +38,22 @@ namespace
                     parameterId, entry.name,
                     juce::NormalisableRange<float> (entry.min, entry.max, 0.0f, entry.skew, false),
                     entry.defaultValue,
-                    juce::AudioParameterFloatAttributes().withLabel (entry.suffix).withAutomatable (automatable));
+                    withValueTexts (juce::AudioParameterFloatAttributes().withAutomatable (automatable), index));
 
             case ParamKind::Bool:
                 return std::make_unique<juce::AudioParameterBool> (
                     parameterId, entry.name, entry.defaultValue >= 0.5f,
-                    juce::AudioParameterBoolAttributes().withAutomatable (automatable));
+                    withValueTexts (juce::AudioParameterBoolAttributes().withAutomatable (automatable), index));
 
             case ParamKind::Choice:
                 return std::make_unique<juce::AudioParameterChoice> (
                     parameterId, entry.name, getChoiceList (entry.choiceList), (int) entry.defaultValue,
-                    juce::AudioParameterChoiceAttributes().withAutomatable (automatable));
+                    withValueTexts (juce::AudioParameterChoiceAttributes().withAutomatable (automatable), index));
 
             case ParamKind::Int:
                 return std::make_unique<juce::AudioParameterInt> (
                     parameterId, entry.name, (int) entry.min, (int) entry.max, (int) entry.defaultValue,
-                    juce::AudioParameterIntAttributes().withAutomatable (automatable));
+                    withValueTexts (juce::AudioParameterIntAttributes().withAutomatable (automatable), index));
         }
 
         jassertfalse;

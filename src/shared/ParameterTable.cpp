@@ -45,7 +45,7 @@ const std::array<ParamSpec, kNumParameters> kParamSpecs {{
     floatParam  ("bassMono",      "Bass Mono",         0.0f,   500.0f,  0.0f,    0.8f,     " Hz"),
     choiceParam ("lfoRate",       "LFO Rate",          1, 5.0f),
     choiceParam ("lfoDiv",        "LFO Division",      2, 0.0f),
-    floatParam  ("lfoRateHz",     "LFO Rate",          0.01f,  40.0f,   2.0f,    0.28f,    " Hz"),
+    floatParam  ("lfoRateHz",     "LFO Free Rate",     0.01f,  40.0f,   2.0f,    0.28f,    " Hz"),
     choiceParam ("lfoShape",      "LFO Shape",         3, 0.0f),
     boolParam   ("lfoRetrig",     "Retrigger",         1.0f),
     boolParam   ("lfoFreqOn",     "LFO to Freq",       0.0f),

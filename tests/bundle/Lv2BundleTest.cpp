@@ -89,7 +89,7 @@ TEST_F (Lv2Bundle, EveryLabelledValueIsTheIndexOfTheItemItNames)
         const auto* parameter = it->second;
 
         const auto items = entry.kind == cindral::ParamKind::Choice ? cindral::getChoiceList (entry.choiceList)
-                         : entry.kind == cindral::ParamKind::Bool   ? juce::StringArray { "Off", "On" }
+                         : entry.kind == cindral::ParamKind::Bool   ? juce::StringArray { "OFF", "ON" }
                                                                     : juce::StringArray();
         const Nodes points (lilv_world_find_nodes (world.get(), parameter, uri (LV2_CORE__scalePoint).get(), nullptr));
         ASSERT_EQ (lilv_nodes_size (points.get()), (unsigned) items.size()) << entry.id;

@@ -61,7 +61,8 @@ TEST (Parameters, KindsAndDefaultsMatchTheTable)
             case ParamKind::Float:
                 EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr) << entry.id;
                 EXPECT_NEAR (plainDefault, entry.defaultValue, 1.0e-3f * (entry.max - entry.min)) << entry.id;
-                EXPECT_EQ (parameter->getLabel(), juce::String (entry.suffix)) << entry.id;
+                // The unit travels in the value text ("1.00 kHz"), so hosts get no second one.
+                EXPECT_TRUE (parameter->getLabel().isEmpty()) << entry.id;
                 break;
             case ParamKind::Bool:
                 EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr) << entry.id;
@@ -95,7 +96,10 @@ TEST (Parameters, DefaultsThatUsersSeeFirst)
     EXPECT_EQ (apvts.getParameter ("autoGain")->getValue(), 1.0f);
     EXPECT_EQ (apvts.getParameter ("lfoRetrig")->getValue(), 1.0f);
     EXPECT_EQ (apvts.getParameter ("delta")->getValue(), 0.0f);
-    EXPECT_EQ (apvts.getParameter ("freq")->getLabel(), " Hz");
+    EXPECT_EQ (text ("freq"), "1.00 kHz");
+    EXPECT_EQ (text ("mix"), "100 %");
+    EXPECT_EQ (text ("output"), "0.0 dB");
+    EXPECT_EQ (text ("autoGain"), "ON");
 }
 
 TEST (Parameters, SkewsPlaceTheMiddleOfTheTravel)

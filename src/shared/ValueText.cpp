@@ -1,0 +1,138 @@
+#include "shared/ValueText.h"
+
+#include "shared/ParameterTable.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace cindral
+{
+
+namespace
+{
+    constexpr float kKilohertz = 1000.0f;
+
+    // std::nearbyint rounds halves to the even neighbour in the default rounding mode, so a
+    // value sitting exactly between two readings does not always read high.
+    juce::String wholeNumber (float value)
+    {
+        return juce::String ((int) std::nearbyint (value));
+    }
+
+    juce::String signedDecimal (float value)
+    {
+        return (value > 0.0f ? "+" : "") + juce::String (value, 1);
+    }
+
+    juce::String numberText (const ParamSpec& entry, float value)
+    {
+        const juce::String suffix (entry.suffix);
+
+        if (suffix.contains ("Hz"))
+            return value >= kKilohertz ? juce::String (value / kKilohertz, 2) + " kHz"
+                                       : wholeNumber (value) + " Hz";
+
+        if (suffix.contains ("dB"))
+            return signedDecimal (value) + " dB";
+
+        if (suffix.contains ("st"))
+            return signedDecimal (value) + " st";
+
+        if (suffix.contains ("Q"))
+            return juce::String (value, 1) + " Q";
+
+        if (suffix.contains ("%"))
+            return wholeNumber (value) + " %";
+
+        return wholeNumber (value);
+    }
+
+    std::optional<float> switchFromText (const juce::String& text)
+    {
+        if (text == "on" || text == "1" || text == "yes" || text == "true")
+            return 1.0f;
+        if (text == "off" || text == "0" || text == "no" || text == "false")
+            return 0.0f;
+        return std::nullopt;
+    }
+
+    std::optional<float> choiceFromText (const ParamSpec& entry, const juce::String& text)
+    {
+        const auto choices = getChoiceList (entry.choiceList);
+        const auto index = choices.indexOf (text, true);
+        if (index >= 0)
+            return (float) index;
+
+        // A host may also hand back the item's number.
+        if (text.containsOnly ("0123456789") && text.isNotEmpty() && text.getIntValue() < choices.size())
+            return (float) text.getIntValue();
+
+        return std::nullopt;
+    }
+
+    /** A number with or without its unit; "k" or "kHz" multiplies by a thousand. */
+    std::optional<float> numberFromText (juce::String text)
+    {
+        auto factor = 1.0f;
+        for (const auto* unit : { "khz", "hz", "db", "%", "q", "st", "k" })
+        {
+            if (text.endsWith (unit))
+            {
+                factor = juce::String (unit).startsWith ("k") ? kKilohertz : 1.0f;
+                text = text.dropLastCharacters ((int) std::strlen (unit)).trimEnd();
+                break;
+            }
+        }
+
+        if (text.isEmpty() || ! text.containsOnly ("0123456789.+-e")
+            || ! text.containsAnyOf ("0123456789"))
+            return std::nullopt;
+
+        const auto value = (float) (text.getDoubleValue() * factor);
+        return std::isfinite (value) ? std::optional<float> (value) : std::nullopt;
+    }
+}
+
+juce::String parameterValueText (int parameterIndex, float plainValue)
+{
+    if (! juce::isPositiveAndBelow (parameterIndex, kNumParameters))
+        return {};
+
+    const auto& entry = kParamSpecs[(size_t) parameterIndex];
+
+    switch (entry.kind)
+    {
+        case ParamKind::Choice:
+        {
+            const auto choices = getChoiceList (entry.choiceList);
+            const auto index = juce::roundToInt (plainValue);
+            return juce::isPositiveAndBelow (index, choices.size()) ? choices[index] : juce::String();
+        }
+        case ParamKind::Bool:   return plainValue >= 0.5f ? "ON" : "OFF";
+        case ParamKind::Float:
+        case ParamKind::Int:    return numberText (entry, plainValue);
+    }
+
+    return {};
+}
+
+std::optional<float> parameterValueFromText (int parameterIndex, const juce::String& text)
+{
+    if (! juce::isPositiveAndBelow (parameterIndex, kNumParameters))
+        return std::nullopt;
+
+    const auto& entry = kParamSpecs[(size_t) parameterIndex];
+    const auto typed = text.trim().toLowerCase();
+
+    switch (entry.kind)
+    {
+        case ParamKind::Bool:   return switchFromText (typed);
+        case ParamKind::Choice: return choiceFromText (entry, typed);
+        case ParamKind::Float:
+        case ParamKind::Int:    return numberFromText (typed);
+    }
+
+    return std::nullopt;
+}
+
+} // namespace cindral
