@@ -5,6 +5,7 @@
 #include "ui/resources/ResourceCache.h"
 #include "ui/editor/CindralEditor.h"
 #include "update/UpdateCheck.h"
+#include "plugin/ThreadCancel.h"
 
 namespace cindral
 {
@@ -23,6 +24,7 @@ namespace
     {
         return slot == 0 || slot == 1;
     }
+    thread_local CindralProcessor* lastConstructedHere = nullptr;
 }
 
 CindralProcessor::CindralProcessor()
@@ -46,10 +48,14 @@ CindralProcessor::CindralProcessor()
         slot = parameters.copyState();
 
     startTimer (kLatencyPollIntervalMs);
+    lastConstructedHere = this;
 }
 
 CindralProcessor::~CindralProcessor()
 {
+    if (lastConstructedHere == this)
+        lastConstructedHere = nullptr;
+
     stopTimer();
 
     // The last instance ends the update check's period, so a later instance asks again, and
@@ -60,6 +66,11 @@ CindralProcessor::~CindralProcessor()
         ui::ResourceCache::getInstance().clearImagesAndDocuments();
         ui::clearLabelCache();
     }
+}
+
+CindralProcessor* CindralProcessor::constructedLastOnThisThread() noexcept
+{
+    return lastConstructedHere;
 }
 
 int CindralProcessor::getInstanceCount() noexcept
@@ -108,12 +119,16 @@ void CindralProcessor::reset()
 
 void CindralProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const auto cancelState = holdOffThreadCancel();
     processEngine (buffer, false);
+    allowThreadCancel (cancelState);
 }
 
 void CindralProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const auto cancelState = holdOffThreadCancel();
     processEngine (buffer, true);
+    allowThreadCancel (cancelState);
 }
 
 void CindralProcessor::processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
@@ -195,6 +210,7 @@ void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void CindralProcessor::restoreSession (SessionState session)
 {
+    valuesToAnnounce = true;
     if (session.parameterTree.isValid())
         replaceParameterTree (session.parameterTree);
 
@@ -296,6 +312,20 @@ void CindralProcessor::reportLatency (int samples)
 void CindralProcessor::timerCallback()
 {
     applyPendingLatency();
+    announceValuesToLv2Host();
+}
+
+void CindralProcessor::announceValuesToLv2Host()
+{
+    // JUCE's LV2 wrapper reports a value to the host only when it changes, and leaves a host's
+    // request for all of them (patch:Get) unanswered: a host drawing its own controls would
+    // show defaults. Marking every value as changed has the wrapper report them all in its next
+    // run. Only for LV2: in a VST3 host the same call reads as an edit.
+    if (wrapperType != wrapperType_LV2 || ! valuesToAnnounce.exchange (false))
+        return;
+
+    for (auto* parameter : juce::AudioProcessor::getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void CindralProcessor::applyPendingLatency()

@@ -90,6 +90,14 @@ public:
     int getRenderQuality() const noexcept { return renderQuality.load (std::memory_order_relaxed); }
     void setRenderQuality (int choice);
 
+    /** Has every parameter's value reported to an LV2 host again, from the message thread's next
+        poll on: for a host that asked for them all. Any thread; takes no lock. */
+    void requestValueAnnouncement() noexcept { valuesToAnnounce = true; }
+
+    /** The instance this thread constructed last (and that still lives): how a plug-in format's
+        entry point finds the processor its wrapper has just made. */
+    static CindralProcessor* constructedLastOnThisThread() noexcept;
+
     /** Number of live instances in this process. */
     static int getInstanceCount() noexcept;
 
@@ -99,6 +107,7 @@ public:
 private:
     void timerCallback() override;
     void applyPendingLatency();
+    void announceValuesToLv2Host();
     BlockParameters readParameters() const noexcept;
     void processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void replaceParameterTree (const juce::ValueTree& tree);
@@ -109,6 +118,7 @@ private:
     PresetManager presetManager;
     SignalChain engine;
     std::atomic<int> renderQuality { kRenderSameAsQuality };
+    std::atomic<bool> valuesToAnnounce { true };
     std::atomic<int> pendingLatency { 0 };
     std::atomic<int> reportedLatency { -1 };
     const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();

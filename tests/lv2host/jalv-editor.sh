@@ -3,8 +3,10 @@
 # front-end (through suil), on a private JACK server with the dummy driver.
 #
 # Passes when jalv embeds a window of the plug-in's own, shown, and shaped like the editor's
-# canvas (1200 x 748, so never the generic editor JUCE falls back to), and jalv then closes the
-# plug-in and its editor and exits cleanly with no JUCE assertion logged on the way.
+# canvas (1200 x 748, so never the generic editor JUCE falls back to), the plug-in has told jalv
+# the value of every parameter (jalv asks for them all as its UI starts; its event dump shows
+# what passes), and jalv then closes the plug-in and its editor and exits cleanly with no JUCE
+# assertion logged on the way.
 #
 # Usage: jalv-editor.sh <the built .lv2 bundle> <plug-in URI>
 # Needs an X display; run under xvfb-run when there is none.
@@ -31,18 +33,11 @@ fail() {
     exit 1
 }
 
-# A server of the test's own, so that a JACK already running, or another run, is never touched.
-export JACK_DEFAULT_SERVER="cindral-jalv-$$"
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-for _ in $(seq 50); do
-    jack_lsp >/dev/null 2>&1 && break
-    sleep 0.2
-done
-jack_lsp >/dev/null 2>&1 || { cat "$work/jackd.log"; fail "the dummy JACK server did not start"; }
+source "$(dirname "$0")/dummy-jack.sh"
+start_dummy_jack cindral-jalv -p 512
 
 HOME="$work" XDG_CONFIG_HOME="$work/.config" LV2_PATH="$lv2_path" \
-    jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &
+    stdbuf -oL jalv.gtk3 -d "$uri" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
 
 # jalv's toplevel, found by its window title, holds suil's socket; the plug-in's own window is
@@ -88,6 +83,21 @@ echo "plug-in window $id: ${width} x ${height}, $state"
 # 1200 x 748 within a pixel of rounding either way.
 awk -v w="$width" -v h="$height" 'BEGIN { exit ! (w * 748 >= (h - 1) * 1200 && w * 748 <= (h + 1) * 1200) }' \
     || fail "a ${width} x ${height} window is not the editor's canvas"
+
+# Every parameter's value, each in a patch:Set from the plug-in (37 parameters); jalv hands them
+# to its UI, and dumps them, a few at a time.
+reported_parameters() {
+    awk '/^## Plugin => UI/ { fromPlugin = 1; next } /^## / { fromPlugin = 0 }
+         fromPlugin && /patch:property/ { print $2 }' "$work/jalv.log" | sort -u | wc -l
+}
+reported=0
+for _ in $(seq 50); do
+    reported=$(reported_parameters)
+    [ "$reported" -ge 37 ] && break
+    sleep 0.2
+done
+[ "$reported" -ge 37 ] || fail "the plug-in reported the values of $reported parameters, not all 37"
+echo "the plug-in reported the values of $reported parameters"
 
 # jalv closes on SIGINT as on its window's close: plug-in UI freed, plug-in deactivated.
 kill -INT "$jalv_pid"
