@@ -131,15 +131,10 @@ const std::vector<FactoryPreset>& PresetManager::getFactoryPresets()
 
 juce::File PresetManager::getPresetsFolder()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Kelvane Dezizuvediv")
-                            .getChildFile ("The Cindral")
-                            .getChildFile ("Presets");
-
-    if (! folder.isDirectory())
-        folder.createDirectory();
-
-    return folder;
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("Kelvane Dezizuvediv")
+               .getChildFile ("The Cindral")
+               .getChildFile ("Presets");
 }
 
 bool PresetManager::isAcceptableName (const juce::String& name)
@@ -219,9 +214,11 @@ bool PresetManager::saveUserPreset (juce::String name)
     if (file == juce::File())
         return false;
 
-    // writeTo goes through a temporary file that then replaces the target as a whole.
+    // The folder is made by the first save only: an instance that merely scans (a host's plug-in
+    // scan, the build's LV2 metadata step) leaves the user's home as it was. writeTo goes
+    // through a temporary file that then replaces the target as a whole.
     const auto xml = tree.copyState().createXml();
-    if (xml == nullptr || ! xml->writeTo (file))
+    if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! xml->writeTo (file))
         return false;
 
     refreshUserPresets();

@@ -10,7 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& shared = cindral::fuzz::sharedProcessor();
     auto& presets = shared.processor->getPresetManager();
 
-    static const auto file = cindral::PresetManager::getPresetsFolder().getChildFile ("Fuzz.cindral");
+    static const auto file = []
+    {
+        const auto folder = cindral::PresetManager::getPresetsFolder();
+        folder.createDirectory();
+        return folder.getChildFile ("Fuzz.cindral");
+    }();
     if (! file.replaceWithData (data, size))
         __builtin_trap();
 

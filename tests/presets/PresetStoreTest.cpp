@@ -14,6 +14,13 @@ class PresetStore : public PresetFixture
 protected:
     juce::File folder() const { return PresetManager::getPresetsFolder(); }
 
+    /** The folder as a user's first save leaves it, for tests that put files there by hand. */
+    juce::File madeFolder() const
+    {
+        EXPECT_TRUE (folder().createDirectory());
+        return folder();
+    }
+
     juce::File presetFile (const juce::String& name) const
     {
         return juce::File (folder().getFullPathName() + "/" + name + ".cindral");
@@ -21,6 +28,7 @@ protected:
 
     void writePresetFile (const juce::String& name, const juce::String& content) const
     {
+        ASSERT_TRUE (madeFolder().isDirectory());
         ASSERT_TRUE (presetFile (name).replaceWithText (content));
     }
 
@@ -39,7 +47,11 @@ TEST_F (PresetStore, FolderLivesInTheUserApplicationDataFolder)
 {
     const auto expected = home.getFolder().getChildFile (".config/Kelvane Dezizuvediv/The Cindral/Presets");
     EXPECT_EQ (folder(), expected);
-    EXPECT_TRUE (expected.isDirectory());
+
+    // An instance that only scans leaves the home as it was; the first save makes the folder.
+    EXPECT_FALSE (home.getFolder().getChildFile (".config").exists());
+    EXPECT_TRUE (presets.saveUserPreset ("First"));
+    EXPECT_TRUE (expected.getChildFile ("First.cindral").existsAsFile());
 }
 
 TEST_F (PresetStore, ProcessorScansTheFolderAndStartsAtInit)
@@ -138,7 +150,7 @@ TEST_F (PresetStore, AFileWithoutMatchingParametersStillBecomesCurrent)
 TEST_F (PresetStore, NamesKeepTheirInnerFullStops)
 {
     writePresetFile ("My.Preset", "<CINDRAL/>");
-    ASSERT_TRUE (folder().getChildFile (".cindral").replaceWithText ("<CINDRAL/>"));
+    ASSERT_TRUE (madeFolder().getChildFile (".cindral").replaceWithText ("<CINDRAL/>"));
     presets.refreshUserPresets();
 
     EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray (".cindral", "My.Preset"));
@@ -192,7 +204,7 @@ TEST_F (PresetStore, BrokenFilesAreRefusedAndChangeNothing)
 
 TEST_F (PresetStore, HostileNamesAreRefusedAndNothingOutsideIsTouched)
 {
-    const auto victim = folder().getParentDirectory().getChildFile ("victim.cindral");
+    const auto victim = madeFolder().getParentDirectory().getChildFile ("victim.cindral");
     ASSERT_TRUE (victim.replaceWithText ("<CINDRAL><PARAM id=\"zovaz\" value=\"99\"/></CINDRAL>"));
     const auto before = allPlainValues();
 

@@ -157,7 +157,12 @@ TEST_F (EditorTest, ReopeningKeepsTheSizeExactly)
 TEST_F (EditorTest, ClosingWritesTheScaleForTheNextNewInstance)
 {
     processor.editorScale = 1.25f;
-    openEditor().reset();
+    {
+        // Shown on the screen, as a host shows it.
+        const auto editor = openEditor();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
 
     EXPECT_NEAR (ui::readInterfaceScale (ui::interfaceSettingsFile()).value_or (0.0f), 1.25f, 1e-6f);
     const auto text = ui::interfaceSettingsFile().loadFileAsString();
@@ -168,6 +173,13 @@ TEST_F (EditorTest, ClosingWritesTheScaleForTheNextNewInstance)
     CindralProcessor fresh;
     CindralEditor editor (fresh);
     EXPECT_NEAR (editor.getEditorScale(), 1.25f, 1e-6f);
+}
+
+TEST_F (EditorTest, AnEditorThatNeverAppearedOnAScreenWritesNothing)
+{
+    processor.editorScale = 1.25f;
+    openEditor().reset();
+    EXPECT_FALSE (ui::interfaceSettingsFile().exists());
 }
 
 TEST_F (EditorTest, AHostForcingASmallWindowGetsTheSmallestScale)

@@ -146,7 +146,10 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
 
 CindralEditor::~CindralEditor()
 {
-    writeInterfaceScale (interfaceSettingsFile(), editorScale);
+    // An editor made and dropped without a screen (a host's scan, the LV2 build's metadata
+    // step) writes nothing: its scale is the display rule's fallback, not a user's choice.
+    if (hasBeenOnScreen)
+        writeInterfaceScale (interfaceSettingsFile(), editorScale);
     UpdateCheck::getInstance().listener = nullptr;
     animations.stopTimer();
 
@@ -179,6 +182,16 @@ CindralEditor::~CindralEditor()
     roosterHero.reset();
     topNav.reset();
     stage.removeAllChildren();
+}
+
+void CindralEditor::parentHierarchyChanged()
+{
+    hasBeenOnScreen = hasBeenOnScreen || isShowing();
+}
+
+void CindralEditor::visibilityChanged()
+{
+    hasBeenOnScreen = hasBeenOnScreen || isShowing();
 }
 
 void CindralEditor::configureControls()

@@ -56,6 +56,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseUp (const juce::MouseEvent& e) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float editorScale = 1.4f;
     bool simpleMode = false;
+    bool hasBeenOnScreen = false; // only a scale a user saw is worth keeping for the next editor
     ui::CachedBackdrop backdrop;
 
     std::unique_ptr<ui::TopNav> topNav;
