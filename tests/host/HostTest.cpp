@@ -1,3 +1,4 @@
+#include "HostWindowClosing.h"
 #include "HostedSession.h"
 #include "ScreenCapture.h"
 #include "shared/ParameterTable.h"
@@ -464,6 +465,61 @@ TEST_F (HostedVst3, LatencyFollowsQualityChangedWhilePlaying)
 }
 
 
+/** A plain value of a table entry as the host's normalised value (a switch's is its own; X11
+    leaves the name of that kind unusable here). */
+float normalisedFor (const cindral::ParamSpec& entry, float plain)
+{
+    if (entry.kind == cindral::ParamKind::Float)
+        return juce::NormalisableRange<float> (entry.min, entry.max, 0.0f, entry.skew).convertTo0to1 (plain);
+    if (entry.kind == cindral::ParamKind::Choice)
+        return plain / (float) (cindral::getChoiceList (entry.choiceList).size() - 1);
+    if (entry.kind == cindral::ParamKind::Int)
+        return (plain - entry.min) / (entry.max - entry.min);
+    return plain;
+}
+
+// A host's lanes, lists and generic editors show the editor's own texts, and read back what a
+// user types into a value field; no two parameters share a name.
+TEST_F (HostedVst3, ShowsTheEditorsValueTextsAndReadsTypedValues)
+{
+    auto& plugin = *loaded.instance;
+    const auto& parameters = plugin.getParameters();
+
+    struct Case
+    {
+        int index;
+        float plain;
+        const char* shown;
+        const char* typed;
+    };
+
+    const Case cases[] {
+        { cindral::param::freq,       1000.0f, "1.00 kHz", "1k" },
+        { cindral::param::freq,       440.0f,  "440 Hz",   "440 Hz" },
+        { cindral::param::mix,        40.0f,   "40 %",     "40" },
+        { cindral::param::output,     3.0f,    "+3.0 dB",  "+3 dB" },
+        { cindral::param::output,     -3.0f,   "-3.0 dB",  "-3 dB" },
+        { cindral::param::lfoRate,    5.0f,    "1/4",      "1/4" },
+        { cindral::param::autoGain,   0.0f,    "OFF",      "off" },
+        { cindral::param::oversample, 2.0f,    "8x",       "8x" },
+        { cindral::param::scatterSeed, 42.0f,  "42",       "42" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& entry = cindral::kParamSpecs[(size_t) c.index];
+        auto* parameter = parameters[c.index];
+        const auto normalised = normalisedFor (entry, c.plain);
+        EXPECT_EQ (parameter->getText (normalised, 1024), c.shown) << entry.id;
+        EXPECT_NEAR (parameter->getValueForText (c.typed), normalised, 1.0e-4f) << entry.id << " typed '" << c.typed << "'";
+    }
+
+    juce::StringArray names;
+    for (int i = 0; i < cindral::kNumParameters; ++i)
+        names.addIfNotAlreadyThere (parameters[i]->getName (100));
+    EXPECT_EQ (names.size(), cindral::kNumParameters) << names.joinIntoString (", ");
+}
+
 // A bounce prepared with the host's offline flag runs at the session's render quality: with
 // render 8x over a Quality of 2x it is the same to the bit as playing live at Quality 8x, and
 // reports the 8x latency from the prepare on; prepared live again, it is back at 2x.
@@ -528,6 +584,7 @@ struct EditorWindow
 
     ~EditorWindow()
     {
+        cindral::tools::letPendingMessagesRunBeforeClosing (window);
         window.clearContentComponent();
         editor.reset();
     }
@@ -660,10 +717,6 @@ TEST_F (HostedVst3, OpensItsEditorAtItsChosenSizeAndResizesWithinItsLimits)
         editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (598.0f * scale));
         runMessageLoop (100);
     }
-    // Closed at scale 1: closing this host's window at scale 2 left a message behind that, in
-    // about one run of three, crashed the next test's message loop (not yet traced to its owner).
-    editor.setScaleFactor (1.0f);
-    runMessageLoop (300);
    #endif
 }
 

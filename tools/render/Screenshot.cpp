@@ -1,5 +1,6 @@
 #include "Screenshot.h"
 
+#include "HostWindowClosing.h"
 #include "HostedSession.h"
 #include "ScreenCapture.h"
 
@@ -49,6 +50,7 @@ void writeEditorScreenshot (juce::AudioPluginInstance& plugin, const ScreenshotO
     juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
     const auto image = captureScreenArea (editor->getScreenBounds());
 
+    letPendingMessagesRunBeforeClosing (window);
     window.removeFromDesktop();
     window.removeChildComponent (editor.get());
     editor.reset();
