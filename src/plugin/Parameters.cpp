@@ -21,7 +21,10 @@ namespace
         const auto fallback = kParamSpecs[(size_t) index].defaultValue;
         return attributes
             .withStringFromValueFunction ([index] (Value value, int maximumLength)
-                                          { return parameterValueText (index, (float) value).substring (0, maximumLength > 0 ? maximumLength : 1024); })
+                                          {
+                                              const auto text = parameterValueText (index, (float) value);
+                                              return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+                                          })
             .withValueFromStringFunction ([index, fallback] (const juce::String& text)
                                           { return (Value) parameterValueFromText (index, text).value_or (fallback); });
     }
