@@ -16,15 +16,7 @@ lv2_path=$(dirname "$(realpath "$1")")  # lilv takes only absolute folders
 uri=$2
 open_timeout=30
 
-work=$(mktemp -d)
-jack_pid= jalv_pid=
-finish() {
-    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null || true
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
+source "$(dirname "$0")/dummy-jack.sh"
 
 fail() {
     echo "FAILED: $*"
@@ -33,7 +25,6 @@ fail() {
     exit 1
 }
 
-source "$(dirname "$0")/dummy-jack.sh"
 start_dummy_jack cindral-jalv -p 512
 
 HOME="$work" XDG_CONFIG_HOME="$work/.config" LV2_PATH="$lv2_path" \

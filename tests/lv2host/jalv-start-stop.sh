@@ -11,14 +11,7 @@ lv2_path=$(dirname "$(realpath "$1")")  # lilv takes only absolute folders
 uri=$2
 runs=${3:-20}
 
-work=$(mktemp -d)
-jack_pid=
-finish() {
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
+source "$(dirname "$0")/dummy-jack.sh"
 
 fail() {
     echo "FAILED: $*"
@@ -27,7 +20,6 @@ fail() {
 
 # Cycles 2 ms apart rather than in real time, so that the plug-in is inside a block more often
 # when jalv closes.
-source "$(dirname "$0")/dummy-jack.sh"
 start_dummy_jack cindral-jalv-cycles -p 256 -w 2000
 
 for run in $(seq "$runs"); do
