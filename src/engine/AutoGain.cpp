@@ -22,41 +22,56 @@ namespace
     }
 }
 
-void AutoGain::prepare (double sampleRate, int numChannels)
+void AutoGain::prepare (double sampleRate, int numChannels, int newCellSamples)
 {
+    cellSamples = juce::jmax (1, newCellSamples);
     inputMeter.prepare (sampleRate, numChannels);
     outputMeter.prepare (sampleRate, numChannels);
-    averagingCoefficient = (float) std::exp (-1.0 / (juce::jmax (sampleRate, 1.0) * kAveragingSeconds));
+    cellWeight = (float) std::exp (-cellSamples / (juce::jmax (sampleRate, 1.0) * kAveragingSeconds));
     gainRamp.reset (sampleRate, kGainRampSeconds);
-    gainRamp.setCurrentAndTargetValue (1.0f);
+    reset();
 }
 
 void AutoGain::reset()
 {
     inputMeter.reset();
     outputMeter.reset();
+    samplesIntoCell = 0;
     gainRamp.setCurrentAndTargetValue (1.0f);
 }
 
-void AutoGain::measureInput (juce::dsp::AudioBlock<const float> block)
+void AutoGain::process (juce::dsp::AudioBlock<const float> input, juce::dsp::AudioBlock<float> wet, bool enabled)
 {
-    inputMeter.measure (block, averagingCoefficient);
-}
-
-void AutoGain::process (juce::dsp::AudioBlock<float> block, bool enabled)
-{
-    // Measured before any gain of this stage, so the correction never chases itself.
-    outputMeter.measure (block, averagingCoefficient);
-
     if (! enabled)
-    {
         gainRamp.setTargetValue (1.0f);
-        gainRamp.skip ((int) block.getNumSamples());
-        return;
-    }
 
-    aimAtInputLoudness();
-    applyGainRamp (block);
+    const auto numSamples = juce::jmin (input.getNumSamples(), wet.getNumSamples());
+    for (size_t start = 0; start < numSamples;)
+    {
+        const auto length = juce::jmin (numSamples - start, (size_t) (cellSamples - samplesIntoCell));
+        auto run = wet.getSubBlock (start, length);
+
+        // The wet side is measured before any gain of this stage, so the correction never
+        // chases itself; an aim takes effect from the next cell on, wherever the block ends.
+        inputMeter.measure (input.getSubBlock (start, length));
+        outputMeter.measure (run);
+
+        if (enabled)
+            applyGainRamp (run);
+        else
+            gainRamp.skip ((int) length);
+
+        samplesIntoCell = (samplesIntoCell + (int) length) % cellSamples;
+        if (samplesIntoCell == 0)
+        {
+            inputMeter.completeCell (cellWeight);
+            outputMeter.completeCell (cellWeight);
+            if (enabled)
+                aimAtInputLoudness();
+        }
+
+        start += length;
+    }
 }
 
 void AutoGain::applyGainRamp (juce::dsp::AudioBlock<float> block) noexcept

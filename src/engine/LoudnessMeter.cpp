@@ -42,16 +42,17 @@ void LoudnessMeter::reset()
         weighting.highPass.reset();
     }
     meanSquare = 0.0f;
+    cellSum = 0.0;
+    cellCount = 0;
 }
 
-void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block, float c) noexcept
+void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block) noexcept
 {
     const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());
     const auto numSamples = block.getNumSamples();
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    double sum = 0.0;
     std::array<float, kChunkSamples> weighted;
     float* weightedChannels[] { weighted.data() };
 
@@ -71,13 +72,22 @@ void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block, float c) 
             weighting.highPass.process (context);
 
             for (size_t i = 0; i < length; ++i)
-                sum += (double) weighted[i] * (double) weighted[i];
+                cellSum += (double) weighted[i] * (double) weighted[i];
         }
     }
 
-    const auto blockMean = (float) (sum / (double) (numChannels * numSamples));
-    const auto w = std::pow (c, (float) numSamples);
-    meanSquare = blockMean * (1.0f - w) + w * meanSquare;
+    cellCount += numChannels * numSamples;
+}
+
+void LoudnessMeter::completeCell (float weight) noexcept
+{
+    if (cellCount == 0)
+        return;
+
+    const auto cellMean = (float) (cellSum / (double) cellCount);
+    meanSquare = cellMean * (1.0f - weight) + weight * meanSquare;
+    cellSum = 0.0;
+    cellCount = 0;
 }
 
 } // namespace cindral

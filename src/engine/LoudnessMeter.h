@@ -8,15 +8,19 @@ namespace cindral
 {
 
 /** K-weighted mean square (the broadcast loudness pre-filter and RLB high-pass), averaged
-    across channels and smoothed block by block. */
+    across channels and smoothed cell by cell: a cell's samples may arrive in several runs,
+    and only a completed cell moves the average. */
 class LoudnessMeter
 {
 public:
     void prepare (double sampleRate, int numChannels);
     void reset();
 
-    /** Folds the block into the running mean square; c is the per-sample averaging coefficient. */
-    void measure (juce::dsp::AudioBlock<const float> block, float c) noexcept;
+    /** Adds the block's weighted samples to the current cell. */
+    void measure (juce::dsp::AudioBlock<const float> block) noexcept;
+
+    /** Folds the cell's mean into the running mean square, keeping `weight` of the past. */
+    void completeCell (float weight) noexcept;
 
     float getMeanSquare() const noexcept { return meanSquare; }
 
@@ -28,6 +32,8 @@ private:
 
     std::vector<KWeighting> channels;
     float meanSquare = 0.0f;
+    double cellSum = 0.0;
+    size_t cellCount = 0;
 };
 
 } // namespace cindral

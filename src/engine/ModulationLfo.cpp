@@ -25,6 +25,17 @@ namespace
     constexpr juce::uint32 kHashValueMask = 0xFFFFFFu;
     constexpr float kHashValueScale = 1.0f / 8388608.0f; // 2^-23: 24 bits span 0..2
 
+    // Hosts report their position with rounding that depends on how they cut the stream. On a
+    // grid of 2^-30 cycle (far finer than a sample at any rate) the same moment gives the same
+    // phase however it was reached, so a step of the square or the sample-and-hold falls on the
+    // same sample in every bounce.
+    constexpr double kPhaseGridSteps = 1073741824.0;
+
+    double onPhaseGrid (double cycles) noexcept
+    {
+        return std::round (cycles * kPhaseGridSteps) / kPhaseGridSteps;
+    }
+
     template <typename FloatType>
     FloatType fractionalPart (FloatType x) noexcept
     {
@@ -81,6 +92,7 @@ void ModulationLfo::reset()
     beatCounter = 0.0;
     freePhase = 0.0;
     anchorPpq = 0.0;
+    syncedCycles = 0.0;
     wasPlaying = false;
     phaseStart = phaseEnd = valueStart = valueEnd = 0.0f;
 }
@@ -90,38 +102,28 @@ void ModulationLfo::setSettings (const Settings& newSettings)
     settings = newSettings;
 }
 
-void ModulationLfo::advance (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples)
+void ModulationLfo::follow (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
 {
-    if (settings.division == freeRunning)
-        advanceFree (position.hasValue() && position->getIsPlaying(), numSamples);
-    else
-        advanceSynced (position, numSamples);
-}
+    if (settings.division != freeRunning)
+    {
+        followSynced (position);
+        return;
+    }
 
-void ModulationLfo::advanceFree (bool playing, int numSamples) noexcept
-{
+    const auto playing = position.hasValue() && position->getIsPlaying();
     if (settings.retrigger && playing && ! wasPlaying)
         freePhase = 0.0;
     wasPlaying = playing;
-
-    setStart (freePhase);
-    freePhase += numSamples / juce::jmax (sampleRate, 1.0) * settings.freeRateHz;
-    setEnd (freePhase);
-
-    // Keeps the double precise enough for the fractional phase after days of running.
-    if (freePhase > kFreePhaseWrapCycles)
-        freePhase = std::fmod (freePhase, kFreePhaseWrapCycles);
 }
 
-void ModulationLfo::advanceSynced (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
-                                   int numSamples) noexcept
+void ModulationLfo::followSynced (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    auto bpm = kDefaultBpm;
     auto ppq = beatCounter;
     auto playing = false;
+    syncedBpm = kDefaultBpm;
     if (position.hasValue())
     {
-        bpm = position->getBpm().orFallback (kDefaultBpm);
+        syncedBpm = position->getBpm().orFallback (kDefaultBpm);
         ppq = position->getPpqPosition().orFallback (beatCounter);
         playing = position->getIsPlaying();
     }
@@ -131,12 +133,28 @@ void ModulationLfo::advanceSynced (const juce::Optional<juce::AudioPlayHead::Pos
     wasPlaying = playing;
 
     const auto origin = settings.retrigger ? anchorPpq : 0.0;
-    const auto cycleBeats = beatsPerCycle();
-    const auto cycles = (ppq - origin) / cycleBeats;
-    const auto beats = numSamples / juce::jmax (sampleRate, 1.0) * bpm / 60.0;
+    syncedCycles = (ppq - origin) / beatsPerCycle();
+}
 
-    setStart (cycles);
-    setEnd (cycles + beats / cycleBeats);
+void ModulationLfo::advance (int numSamples)
+{
+    const auto seconds = numSamples / juce::jmax (sampleRate, 1.0);
+    if (settings.division == freeRunning)
+    {
+        setStart (freePhase);
+        freePhase += seconds * settings.freeRateHz;
+        setEnd (freePhase);
+
+        // Keeps the double precise enough for the fractional phase after days of running.
+        if (freePhase > kFreePhaseWrapCycles)
+            freePhase = std::fmod (freePhase, kFreePhaseWrapCycles);
+        return;
+    }
+
+    const auto beats = seconds * syncedBpm / 60.0;
+    setStart (syncedCycles);
+    syncedCycles += beats / beatsPerCycle();
+    setEnd (syncedCycles);
     beatCounter += beats;
 }
 
@@ -151,12 +169,14 @@ double ModulationLfo::beatsPerCycle() const noexcept
 
 void ModulationLfo::setStart (double cycles) noexcept
 {
+    cycles = onPhaseGrid (cycles);
     phaseStart = (float) fractionalPart (cycles);
     valueStart = waveform (settings.shape, phaseStart, (juce::int64) std::floor (cycles));
 }
 
 void ModulationLfo::setEnd (double cycles) noexcept
 {
+    cycles = onPhaseGrid (cycles);
     phaseEnd = (float) fractionalPart (cycles);
     valueEnd = waveform (settings.shape, phaseEnd, (juce::int64) std::floor (cycles));
 }

@@ -6,7 +6,8 @@
 namespace cindral
 {
 
-/** Tempo-synced or free low-frequency oscillator, evaluated at a block's start and end.
+/** Tempo-synced or free low-frequency oscillator, evaluated at the start and end of each run
+    of samples: the host's position is taken once per block, the runs then step through it.
 
     Synced modes take their phase from the host's musical position (or from a beat counter of
     their own when the host gives none), so a replayed passage replays the same modulation.
@@ -29,7 +30,10 @@ public:
     void prepare (double sampleRate);
     void reset();
     void setSettings (const Settings& newSettings);
-    void advance (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+    /** Takes the host's position at the start of a block. */
+    void follow (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    /** Moves over the block's next numSamples: the values at their start and end. */
+    void advance (int numSamples);
 
     float getPhaseStart() const noexcept { return phaseStart; }
     float getPhaseEnd() const noexcept   { return phaseEnd; }
@@ -51,8 +55,7 @@ public:
     static void applyPan (juce::dsp::AudioBlock<float> block, float startPan, float endPan) noexcept;
 
 private:
-    void advanceFree (bool playing, int numSamples) noexcept;
-    void advanceSynced (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+    void followSynced (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void setStart (double cycles) noexcept;
     void setEnd (double cycles) noexcept;
     double beatsPerCycle() const noexcept;
@@ -63,6 +66,7 @@ private:
     double beatCounter = 0.0;
     double anchorPpq = 0.0;
     double freePhase = 0.0;
+    double syncedCycles = 0.0, syncedBpm = 120.0; // where the synced cycle stands in the block, and its tempo
     bool wasPlaying = false;
 
     float phaseStart = 0.0f, phaseEnd = 0.0f, valueStart = 0.0f, valueEnd = 0.0f;

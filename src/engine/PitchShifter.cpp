@@ -136,33 +136,39 @@ void PitchShifter::process (juce::dsp::AudioBlock<float> block)
 
     ratioRamp.setTargetValue (ratio);
 
-    if (staysOutForTheBlock())
+    if (staysOutForTheBlock() || numChannels == 0)
     {
         for (int ch = 0; ch < numChannels; ++ch)
             record (channels[(size_t) ch], block.getChannelPointer ((size_t) ch), numSamples);
+
+        engageRamp.skip (numSamples);
+        blendRamp.skip (numSamples);
+        ratioRamp.skip (numSamples);
+        return;
     }
-    else if (numChannels > 0)
+
+    // The sweep is worked out once per chunk and every channel reads its taps from it, so
+    // the channels stay in lockstep.
+    Sweep sweep { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
+    SweepChunk chunk;
+    for (int start = 0; start < numSamples; start += kChunkSamples)
     {
-        // The sweep is worked out once per chunk and every channel reads its taps from it, so
-        // the channels stay in lockstep.
-        Sweep sweep { engageRamp, blendRamp, ratioRamp, phase, wowPhase };
-        SweepChunk chunk;
-        for (int start = 0; start < numSamples; start += kChunkSamples)
-        {
-            const auto length = juce::jmin (kChunkSamples, numSamples - start);
-            advanceSweep (sweep, chunk, length, character, grain);
-            crossfade (chunk, length, character, grain);
+        const auto length = juce::jmin (kChunkSamples, numSamples - start);
+        advanceSweep (sweep, chunk, length, character, grain);
+        crossfade (chunk, length, character, grain);
 
-            for (int ch = 0; ch < numChannels; ++ch)
-                shiftChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch) + start, chunk, length, character);
-        }
-        phase = sweep.phase;
-        wowPhase = sweep.wowPhase;
+        for (int ch = 0; ch < numChannels; ++ch)
+            shiftChannel (channels[(size_t) ch], block.getChannelPointer ((size_t) ch) + start, chunk, length, character);
     }
 
-    engageRamp.skip (numSamples);
-    blendRamp.skip (numSamples);
-    ratioRamp.skip (numSamples);
+    // The ramps take the sweep's sample-by-sample steps rather than one skip over the block:
+    // the grain phase integrates the ratio, and rounding that depended on the block length
+    // would grow into an audible difference between bounces cut differently.
+    engageRamp = sweep.engage;
+    blendRamp = sweep.blend;
+    ratioRamp = sweep.ratio;
+    phase = sweep.phase;
+    wowPhase = sweep.wowPhase;
 }
 
 bool PitchShifter::staysOutForTheBlock() const noexcept

@@ -84,7 +84,7 @@ void SignalChain::prepareOversamplers()
     const auto make = [this] (size_t factorExponent, Oversampling::FilterType type)
     {
         auto oversampler = std::make_unique<Oversampling> ((size_t) channels, factorExponent, type, true, true);
-        oversampler->initProcessing ((size_t) blockSize);
+        oversampler->initProcessing ((size_t) runCapacity);
         return oversampler;
     };
 
@@ -99,15 +99,15 @@ void SignalChain::prepareOversamplers()
 void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChannels, const BlockParameters& params)
 {
     sampleRate = newSampleRate;
-    blockSize = juce::jmax (1, maxBlockSize);
+    runCapacity = juce::jmax (maxBlockSize, kCellSamples);
     channels = juce::jmax (1, numChannels);
 
-    pitchShifter.prepare (sampleRate, blockSize, channels);
+    pitchShifter.prepare (sampleRate, runCapacity, channels);
     scatterEq.prepare (sampleRate, channels);
     boostFilter.prepare (sampleRate, channels);
     lowCut.prepare (sampleRate, channels);
     zovazCompressor.prepare (sampleRate, channels);
-    autoGain.prepare (sampleRate, channels);
+    autoGain.prepare (sampleRate, channels, kCellSamples);
     stereoStage.prepare (sampleRate);
     lfo.prepare (sampleRate);
     inputAnalyser.prepare (sampleRate);
@@ -124,10 +124,10 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
 
     const auto maxDelay = juce::jmax ((int) std::ceil (largestLatency) + 8, 8);
     dryDelay.setMaximumDelayInSamples (maxDelay);
-    dryDelay.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+    dryDelay.prepare ({ sampleRate, (juce::uint32) runCapacity, (juce::uint32) channels });
 
-    dryBuffer.setSize (channels, blockSize);
-    stashBuffer.setSize (1, blockSize);
+    dryBuffer.setSize (channels, runCapacity);
+    stashBuffer.setSize (1, runCapacity);
 
     freqRamp.reset (sampleRate, kFreqRampSeconds);
     focusRamp.reset (sampleRate, kControlRampSeconds);
@@ -163,6 +163,7 @@ void SignalChain::reset (const BlockParameters& params)
     setRampsWithoutRamping (params);
     oversamplingIndex = oversamplerInUse (params);
     previousPpq = -1.0;
+    samplesIntoCell = 0;
     zovazReached.reset();
     visualState.reset();
 }
@@ -187,17 +188,6 @@ int SignalChain::getLatencySamples() const noexcept
     return juce::roundToInt (oversamplerLatency());
 }
 
-void SignalChain::ensureScratchSize (int numChannels, int numSamples)
-{
-    // Only a host breaking its prepared maximum makes these grow; they never shrink.
-    if (dryBuffer.getNumChannels() < numChannels || dryBuffer.getNumSamples() < numSamples)
-        dryBuffer.setSize (juce::jmax (numChannels, dryBuffer.getNumChannels()),
-                           juce::jmax (numSamples, dryBuffer.getNumSamples()), false, false, true);
-
-    if (stashBuffer.getNumSamples() < numSamples)
-        stashBuffer.setSize (1, numSamples, false, false, true);
-}
-
 void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, const BlockParameters& p,
                            const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
@@ -215,26 +205,8 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     outputRamp.setTargetValue (outputGain (p[param::output]));
 
     lfo.setSettings (lfoSettingsFrom (p));
-    lfo.advance (position, n);
-    const auto lfoStart = lfo.getValueStart();
-    const auto lfoEnd = lfo.getValueEnd();
-
-    if (position.hasValue())
-    {
-        if (const auto ppq = position->getPpqPosition())
-        {
-            if (previousPpq >= 0.0 && *ppq < previousPpq - 1e-9)
-                pitchShifter.resetOnTransportJump();
-            previousPpq = *ppq;
-        }
-    }
-    else
-    {
-        previousPpq = -1.0;
-    }
-
-    const auto zovaz = zovazGlide (p, lfoStart, lfoEnd);
-    const auto snap = juce::jlimit (0.0f, 1.0f, p[param::snap] / 100.0f);
+    lfo.follow (position);
+    followTransport (position);
 
     const auto newOversamplingIndex = oversamplerInUse (p);
     if (newOversamplingIndex != oversamplingIndex)
@@ -242,25 +214,69 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
         oversamplingIndex = newOversamplingIndex;
         dryDelay.reset();
     }
-    const auto latency = oversamplerLatency();
-
-    ensureScratchSize (c, n);
-    for (int ch = 0; ch < c; ++ch)
-    {
-        if (buffer.hasBeenCleared())
-            dryBuffer.clear (ch, 0, n);
-        else
-            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
-    }
+    dryDelay.setDelay (juce::jmax (oversamplerLatency(), 1.0f));
 
     inputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
-
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) c, (size_t) n);
-    autoGain.measureInput (block);
     const auto inputRms = blockRms (buffer, c, n);
 
-    dryDelay.setDelay (juce::jmax (latency, 1.0f));
-    delayDryPath (c, n);
+    const auto cellByCell = settingsMoveWithinBlock (p);
+    RunOutcome lastRun;
+    auto deepestGainReductionDb = 0.0f;
+    for (int start = 0; start < n;)
+    {
+        const auto length = juce::jmin (n - start, cellByCell ? kCellSamples - samplesIntoCell : runCapacity);
+        juce::AudioBuffer<float> run (buffer.getArrayOfWritePointers(), c, start, length);
+        lastRun = processRun (run, c, p);
+        deepestGainReductionDb = juce::jmin (deepestGainReductionDb, zovazCompressor.getGainReductionDb());
+
+        samplesIntoCell = (samplesIntoCell + length) % kCellSamples;
+        start += length;
+    }
+
+    outputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
+    publish (lastRun, deepestGainReductionDb, inputRms, blockRms (buffer, c, n));
+}
+
+bool SignalChain::settingsMoveWithinBlock (const BlockParameters& p) const noexcept
+{
+    const auto lfoModulates = p.isOn (param::lfoFreqOn) || p.isOn (param::lfoVolOn) || p.isOn (param::lfoPanOn)
+                           || p.isOn (param::lfoZovazOn);
+    const auto zovazGliding = zovazReached.value_or (zovazAmountOf (p)) != zovazAmountOf (p);
+    return lfoModulates || zovazGliding || freqRamp.isSmoothing() || focusRamp.isSmoothing();
+}
+
+void SignalChain::followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
+    if (! position.hasValue())
+    {
+        previousPpq = -1.0;
+        return;
+    }
+
+    if (const auto ppq = position->getPpqPosition())
+    {
+        if (previousPpq >= 0.0 && *ppq < previousPpq - 1e-9)
+            pitchShifter.resetOnTransportJump();
+        previousPpq = *ppq;
+    }
+}
+
+SignalChain::RunOutcome SignalChain::processRun (juce::AudioBuffer<float>& run, int c,
+                                                 const BlockParameters& p) noexcept
+{
+    const int n = run.getNumSamples();
+
+    lfo.advance (n);
+    const auto lfoStart = lfo.getValueStart();
+    const auto lfoEnd = lfo.getValueEnd();
+
+    const auto zovaz = zovazGlide (p, lfoStart, lfoEnd);
+    const auto snap = juce::jlimit (0.0f, 1.0f, p[param::snap] / 100.0f);
+
+    for (int ch = 0; ch < c; ++ch)
+        dryBuffer.copyFrom (ch, 0, run, ch, 0, n);
+
+    juce::dsp::AudioBlock<float> block (run.getArrayOfWritePointers(), (size_t) c, (size_t) n);
 
     pitchShifter.setControls (p[param::pitch], p[param::pitchBlend], p.choice (param::pitchMode));
     pitchShifter.process (block);
@@ -269,7 +285,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     scatterEq.process (block);
 
     const auto placement = p.choice (param::drivePlace);
-    const auto encoded = c == 2 && encodeDrivePlacement (buffer, placement, n);
+    const auto encoded = c == 2 && encodeDrivePlacement (run, placement, n);
 
     auto freqStart = freqRamp.getCurrentValue();
     auto freqEnd = freqRamp.skip (n);
@@ -294,9 +310,12 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     zovazCompressor.process (block);
 
     if (encoded)
-        decodeDrivePlacement (buffer, placement, n);
+        decodeDrivePlacement (run, placement, n);
 
-    autoGain.process (block, p.isOn (param::autoGain));
+    autoGain.process (juce::dsp::AudioBlock<const float> (dryBuffer).getSubsetChannelBlock (0, (size_t) c)
+                                                                 .getSubBlock (0, (size_t) n),
+                      block, p.isOn (param::autoGain));
+    delayDryPath (c, n);
 
     if (p.isOn (param::lfoVolOn))
     {
@@ -313,20 +332,19 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
         ModulationLfo::applyPan (block, lfoPan, ModulationLfo::panPosition (lfoEnd, depth));
     }
 
-    mixDryAndWet (buffer, c, n);
+    mixDryAndWet (run, c, n);
 
     stereoStage.setWidth (juce::jlimit (0.0f, 2.0f, p[param::width] / 100.0f));
     stereoStage.setBassMono (p[param::bassMono]);
     stereoStage.process (block);
 
     if (p.isOn (param::delta))
-        subtractDry (buffer, c, n);
+        subtractDry (run, c, n);
 
     applySafetyClipper (block);
-    fadeTowardsBypass (buffer, c, n);
-    outputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
+    fadeTowardsBypass (run, c, n);
 
-    publish (zovaz.end, freqEnd, boostDb.end, lfoPan, inputRms, blockRms (buffer, c, n));
+    return { zovaz.end, freqEnd, boostDb.end, lfoPan };
 }
 
 Glide SignalChain::zovazGlide (const BlockParameters& p, float lfoStart, float lfoEnd) noexcept
@@ -366,17 +384,9 @@ void SignalChain::runOversampledSaturator (juce::dsp::AudioBlock<float> block) n
         return;
 
     auto& oversampler = *oversamplers[(size_t) oversamplingIndex];
-
-    // The oversamplers hold buffers for the prepared block size only; a host that sends a
-    // longer block is served in prepared-size pieces rather than overrunning them.
-    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) blockSize)
-    {
-        const auto length = juce::jmin ((size_t) blockSize, block.getNumSamples() - start);
-        auto piece = block.getSubBlock (start, length);
-        auto upsampled = oversampler.processSamplesUp (piece);
-        saturator.process (upsampled);
-        oversampler.processSamplesDown (piece);
-    }
+    auto upsampled = oversampler.processSamplesUp (block);
+    saturator.process (upsampled);
+    oversampler.processSamplesDown (block);
 }
 
 bool SignalChain::encodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept
@@ -481,18 +491,17 @@ void SignalChain::fadeTowardsBypass (juce::AudioBuffer<float>& buffer, int numCh
     }
 }
 
-void SignalChain::publish (float zovazAmount, float freqEndHz, float boostDb, float lfoPan,
-                           float inputRms, float outputRms) noexcept
+void SignalChain::publish (const RunOutcome& lastRun, float gainReductionDb, float inputRms, float outputRms) noexcept
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    visualState.zovazAmount.store (zovazAmount, relaxed);
-    visualState.freqHz.store (freqEndHz, relaxed);
-    visualState.boostDb.store (boostDb, relaxed);
-    visualState.gainReductionDb.store (zovazCompressor.getGainReductionDb(), relaxed);
+    visualState.zovazAmount.store (lastRun.zovazAmount, relaxed);
+    visualState.freqHz.store (lastRun.freqHz, relaxed);
+    visualState.boostDb.store (lastRun.boostDb, relaxed);
+    visualState.gainReductionDb.store (gainReductionDb, relaxed);
     visualState.inputRms.store (inputRms, relaxed);
     visualState.outputRms.store (outputRms, relaxed);
     visualState.lfoPhase.store (lfo.getPhaseEnd(), relaxed);
-    visualState.lfoPan.store (lfoPan, relaxed);
+    visualState.lfoPan.store (lastRun.lfoPan, relaxed);
     visualState.autoGainDb.store (juce::Decibels::gainToDecibels (autoGain.currentGain(), -100.0f), relaxed);
     visualState.correlation.store (stereoStage.getCorrelation(), relaxed);
     visualState.hasSignal.store (stereoStage.hasSignal(), relaxed);

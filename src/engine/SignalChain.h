@@ -28,8 +28,7 @@ namespace cindral
     wet path, the latency-matched dry path, mix, delta and the values published for the editor.
 
     Not thread-safe: prepare and reset run while the host is not processing, process runs on
-    the audio thread and neither locks nor allocates (except when a block outgrows every
-    block before it). */
+    the audio thread and neither locks nor allocates. */
 class SignalChain
 {
 public:
@@ -40,6 +39,14 @@ public:
 
     /** Follow the Quality parameter, block by block. */
     static constexpr int kFollowQuality = -1;
+
+    /** Decisions taken once per run of samples fall on a grid of cells of this many samples,
+        counted from the last reset, however the host cuts its blocks, so a bounce comes out the
+        same at every block size. Auto gain aims once per cell. While a setting moves within a
+        block (an LFO routed somewhere, a control on its way), the whole chain runs cell by cell
+        and the glides step on the grid too; held still, the stages give the same samples
+        however long their runs are, and a block runs in one piece. */
+    static constexpr int kCellSamples = 32;
 
     SignalChain();
 
@@ -79,11 +86,20 @@ public:
 private:
     using DryDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
 
+    /** What the editor is shown of the last run of a block. */
+    struct RunOutcome
+    {
+        float zovazAmount = 0.0f, freqHz = 0.0f, boostDb = 0.0f, lfoPan = 0.0f;
+    };
+
+    bool settingsMoveWithinBlock (const BlockParameters& params) const noexcept;
+    RunOutcome processRun (juce::AudioBuffer<float>& run, int numChannels, const BlockParameters& params) noexcept;
+    void followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+
     float oversamplerLatency() const noexcept;
     /** The block's zovaz amount, from where the last block left it to its value at the block's end. */
     Glide zovazGlide (const BlockParameters& params, float lfoStart, float lfoEnd) noexcept;
     void setRampsWithoutRamping (const BlockParameters& params) noexcept;
-    void ensureScratchSize (int numChannels, int numSamples);
     void delayDryPath (int numChannels, int numSamples) noexcept;
     void runOversampledSaturator (juce::dsp::AudioBlock<float> block) noexcept;
     bool encodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept;
@@ -91,8 +107,7 @@ private:
     void mixDryAndWet (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void subtractDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
     void fadeTowardsBypass (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
-    void publish (float zovazAmount, float freqEndHz, float boostDb, float lfoPan,
-                  float inputRms, float outputRms) noexcept;
+    void publish (const RunOutcome& lastRun, float gainReductionDb, float inputRms, float outputRms) noexcept;
 
     PitchShifter pitchShifter;
     ScatterEq scatterEq;
@@ -119,12 +134,13 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freqRamp, focusRamp, mixRamp, outputRamp;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp;
     double previousPpq = -1.0;
+    int samplesIntoCell = 0; // where the stream stands in the current cell
+    int runCapacity = kCellSamples; // the longest run: the prepared block size, at least one cell
     std::optional<float> zovazReached; // the zovaz amount the last block arrived at; none after a reset
 
     VisualState visualState;
 
     double sampleRate = 44100.0;
-    int blockSize = 1;
     int channels = 1;
 };
 

@@ -49,6 +49,12 @@ Lfo::Settings freeAt (float hz, bool retrigger = false)
     return s;
 }
 
+void step (Lfo& lfo, const HostPosition& position, int numSamples)
+{
+    lfo.follow (position);
+    lfo.advance (numSamples);
+}
+
 Lfo preparedLfo (const Lfo::Settings& settings)
 {
     Lfo lfo;
@@ -72,12 +78,12 @@ TEST (ModulationLfo, SyncedRatesFollowTheHostTempoAndBarGrid)
         SCOPED_TRACE (testing::Message() << "rate " << c.rateIndex << " division " << c.division);
         auto lfo = preparedLfo (synced (c.rateIndex, c.division));
 
-        lfo.advance (hostAt (0.0, true), kQuarterSecond);
+        step (lfo, hostAt (0.0, true), kQuarterSecond);
         EXPECT_NEAR (lfo.getPhaseStart(), 0.0f, kPhaseTolerance);
         EXPECT_NEAR (lfo.getPhaseEnd(), c.hz * 0.25, kPhaseTolerance);
 
         const auto beatsPerHalfCycle = 1.0 / c.hz; // 2 beats a second at 120 BPM
-        lfo.advance (hostAt (beatsPerHalfCycle, true), 1);
+        step (lfo, hostAt (beatsPerHalfCycle, true), 1);
         EXPECT_NEAR (lfo.getPhaseStart(), 0.5f, kPhaseTolerance);
     }
 }
@@ -88,18 +94,18 @@ TEST (ModulationLfo, WithoutHostPositionRunsOnItsOwnBeatCounterAt120Bpm)
 
     for (int block = 0; block < 6; ++block)
     {
-        lfo.advance (noHost, kEighthSecond);
+        step (lfo, noHost, kEighthSecond);
         EXPECT_NEAR (lfo.getPhaseStart(), std::fmod (0.25 * block, 1.0), kPhaseTolerance) << "block " << block;
         EXPECT_NEAR (lfo.getPhaseEnd(), std::fmod (0.25 * (block + 1), 1.0), kPhaseTolerance) << "block " << block;
     }
 
     lfo.prepare (kRate);
-    lfo.advance (noHost, kEighthSecond);
+    step (lfo, noHost, kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.0f, kPhaseTolerance);
 
     juce::AudioPlayHead::PositionInfo tempoOnly;
     tempoOnly.setBpm (60.0);
-    lfo.advance (tempoOnly, kEighthSecond);
+    step (lfo, tempoOnly, kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.25f, kPhaseTolerance);
     EXPECT_NEAR (lfo.getPhaseEnd(), 0.375f, kPhaseTolerance);
 }
@@ -108,31 +114,31 @@ TEST (ModulationLfo, RetriggerAnchorsCyclesAtTransportStart)
 {
     auto lfo = preparedLfo (synced (kQuarterNote, Lfo::straight, Lfo::sine, true));
 
-    lfo.advance (hostAt (3.3, false), kEighthSecond);
+    step (lfo, hostAt (3.3, false), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.3f, kPhaseTolerance);
 
-    lfo.advance (hostAt (3.3, true), kEighthSecond);
+    step (lfo, hostAt (3.3, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.0f, kPhaseTolerance);
-    lfo.advance (hostAt (3.55, true), kEighthSecond);
+    step (lfo, hostAt (3.55, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.25f, kPhaseTolerance);
 
-    lfo.advance (hostAt (3.8, false), kEighthSecond);
-    lfo.advance (hostAt (10.7, true), kEighthSecond);
+    step (lfo, hostAt (3.8, false), kEighthSecond);
+    step (lfo, hostAt (10.7, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.0f, kPhaseTolerance);
 }
 
 TEST (ModulationLfo, RetriggerSwitchedOnWhilePlayingWaitsForTheNextStart)
 {
     auto lfo = preparedLfo (synced (kQuarterNote, Lfo::straight));
-    lfo.advance (hostAt (1.3, true), kEighthSecond);
+    step (lfo, hostAt (1.3, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.3f, kPhaseTolerance);
 
     lfo.setSettings (synced (kQuarterNote, Lfo::straight, Lfo::sine, true));
-    lfo.advance (hostAt (1.6, true), kEighthSecond);
+    step (lfo, hostAt (1.6, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.6f, kPhaseTolerance);
 
-    lfo.advance (hostAt (1.85, false), kEighthSecond);
-    lfo.advance (hostAt (2.45, true), kEighthSecond);
+    step (lfo, hostAt (1.85, false), kEighthSecond);
+    step (lfo, hostAt (2.45, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.0f, kPhaseTolerance);
 }
 
@@ -140,12 +146,12 @@ TEST (ModulationLfo, FreeModeKeepsRunningWhileStoppedAndRetriggersOnStart)
 {
     auto lfo = preparedLfo (freeAt (2.0f, true));
 
-    lfo.advance (hostAt (0.0, false), kEighthSecond);
-    lfo.advance (noHost, kEighthSecond);
+    step (lfo, hostAt (0.0, false), kEighthSecond);
+    step (lfo, noHost, kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.25f, kPhaseTolerance);
     EXPECT_NEAR (lfo.getPhaseEnd(), 0.5f, kPhaseTolerance);
 
-    lfo.advance (hostAt (7.1, true), kEighthSecond);
+    step (lfo, hostAt (7.1, true), kEighthSecond);
     EXPECT_NEAR (lfo.getPhaseStart(), 0.0f, kPhaseTolerance);
     EXPECT_NEAR (lfo.getPhaseEnd(), 0.25f, kPhaseTolerance);
 }
@@ -191,7 +197,7 @@ TEST (ModulationLfo, SampleAndHoldIsAPureFunctionOfTheCycleIndex)
     for (auto* pass : { &firstPass, &replay })
         for (double ppq = 4.0; ppq < 12.0; ppq += 0.5)
         {
-            lfo.advance (hostAt (ppq, true), 64);
+            step (lfo, hostAt (ppq, true), 64);
             pass->push_back (lfo.getValueStart());
         }
     EXPECT_EQ (firstPass, replay);

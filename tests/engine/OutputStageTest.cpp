@@ -334,6 +334,13 @@ TEST_F (StereoStageTest, OneChannelIsOnlyMetered)
 }
 
 //==============================================================================
+/** c is the per-sample averaging coefficient. */
+void measureAsACell (LoudnessMeter& meter, Block block, float c)
+{
+    meter.measure (block);
+    meter.completeCell (std::pow (c, (float) block.getNumSamples()));
+}
+
 TEST (LoudnessMeter, WeightsLikeTheBroadcastLoudnessCurveAtEitherRate)
 {
     struct Case { double rate; double toneHz; double expectedDb; };
@@ -350,7 +357,7 @@ TEST (LoudnessMeter, WeightsLikeTheBroadcastLoudnessCurveAtEitherRate)
 
         juce::AudioBuffer<float> tone (1, (int) c.rate * 5);
         fillSine (tone, 0, 1.0f, c.toneHz, c.rate);
-        inBlocks (tone, [&] (Block b) { meter.measure (b, coefficient); });
+        inBlocks (tone, [&] (Block b) { measureAsACell (meter, b, coefficient); });
 
         // A unit sine has a mean square of one half; the 400 ms average still ripples by
         // a few hundredths of a decibel at 20 Hz.
@@ -367,7 +374,7 @@ TEST (LoudnessMeter, AveragesOverAllChannelsAndForgetsOnReset)
     juce::AudioBuffer<float> buffer (2, (int) kRate * 5);
     fillSine (buffer, 0, 1.0f, 10000.0, kRate);
     buffer.clear (1, 0, buffer.getNumSamples());
-    inBlocks (buffer, [&] (Block b) { meter.measure (b, (float) std::exp (-1.0 / (kRate * 0.4))); });
+    inBlocks (buffer, [&] (Block b) { measureAsACell (meter, b, (float) std::exp (-1.0 / (kRate * 0.4))); });
 
     EXPECT_NEAR (10.0 * std::log10 (meter.getMeanSquare() / 0.25), 4.0, 0.02);
 
@@ -381,7 +388,9 @@ class AutoGainTest : public ::testing::Test
 protected:
     static constexpr float kInputAmplitude = 0.25f;
 
-    void SetUp() override { autoGain.prepare (kRate, 2); }
+    static constexpr int kCell = 32;
+
+    void SetUp() override { autoGain.prepare (kRate, 2, kCell); }
 
     /** Feeds the input meter a tone and the stage the same tone at the wet path's level. */
     void run (float inputAmplitude, float wetAmplitude, double seconds)
@@ -396,9 +405,8 @@ protected:
                 fillSine (input, ch, inputAmplitude, 1000.0, kRate, b * kBlock);
                 fillSine (wet, ch, wetAmplitude, 1000.0, kRate, b * kBlock);
             }
-            autoGain.measureInput (Block (input));
             lastWetIn.makeCopyOf (wet);
-            autoGain.process (Block (wet), true);
+            autoGain.process (Block (input), Block (wet), true);
             lastWetOut.makeCopyOf (wet);
         }
     }
@@ -419,7 +427,7 @@ TEST_F (AutoGainTest, MatchesTheInputLoudnessWithinEighteenDecibels)
 
     for (const auto& c : cases)
     {
-        autoGain.prepare (kRate, 2);
+        autoGain.prepare (kRate, 2, kCell);
         run (kInputAmplitude, wetAt (c.wetGainDb), 3.0);
 
         EXPECT_NEAR (gainDb(), c.expectedGainDb, 0.01f) << "wet path at " << c.wetGainDb << " dB";
@@ -449,7 +457,7 @@ TEST_F (AutoGainTest, HoldsItsGainWhileEitherSideIsSilent)
 
     for (const auto& c : cases)
     {
-        autoGain.prepare (kRate, 2);
+        autoGain.prepare (kRate, 2, kCell);
         if (c.correctedFirst)
             run (kInputAmplitude, wetAt (-6.0f), 3.0);
 
@@ -468,16 +476,50 @@ TEST_F (AutoGainTest, DisabledLeavesTheBlockAloneAndReturnsToUnityOverTwoHundred
     juce::AudioBuffer<float> block (2, rampLength / 2);
     fillSine (block, 0, kInputAmplitude, 1000.0, kRate);
     fillSine (block, 1, kInputAmplitude, 1000.0, kRate);
-    const juce::AudioBuffer<float> input (block);
+    juce::AudioBuffer<float> input (block);
 
-    autoGain.process (Block (block), false);
+    autoGain.process (Block (input), Block (block), false);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < block.getNumSamples(); ++i)
             ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
     EXPECT_NEAR (autoGain.currentGain(), 0.5f * (settledGain + 1.0f), 1.0e-4f);
 
-    autoGain.process (Block (block), false);
+    autoGain.process (Block (input), Block (block), false);
     EXPECT_EQ (autoGain.currentGain(), 1.0f);
+}
+
+TEST_F (AutoGainTest, TakesTheSameCourseHoweverTheStreamIsCut)
+{
+    // A louder stretch in the middle makes the gain move while the blocks go by.
+    juce::AudioBuffer<float> input (2, (int) kRate), wet (2, (int) kRate);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        fillSine (input, ch, kInputAmplitude, 1000.0, kRate);
+        fillSine (wet, ch, wetAt (-6.0f), 1000.0, kRate);
+        wet.applyGain (ch, (int) kRate / 3, (int) kRate / 3, 4.0f);
+    }
+
+    const auto processedIn = [&] (int blockSize)
+    {
+        autoGain.reset();
+        juce::AudioBuffer<float> out (wet);
+        for (int start = 0; start < out.getNumSamples(); start += blockSize)
+        {
+            const auto length = juce::jmin (blockSize, out.getNumSamples() - start);
+            autoGain.process (Block (input).getSubBlock ((size_t) start, (size_t) length),
+                              Block (out).getSubBlock ((size_t) start, (size_t) length), true);
+        }
+        return out;
+    };
+
+    const auto reference = processedIn (kBlock);
+    for (const auto blockSize : { 1, 37, kCell, 100, 4096 })
+    {
+        const auto out = processedIn (blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (ch, i), reference.getSample (ch, i)) << "blocks of " << blockSize << ", sample " << i;
+    }
 }
 
 TEST_F (AutoGainTest, ResetReturnsToUnityAndForgetsBothMeters)

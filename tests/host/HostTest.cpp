@@ -6,6 +6,7 @@
 #include "support/PlayingTransport.h"
 #include "support/ReferenceImage.h"
 #include "support/TestSignals.h"
+#include "render/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -844,6 +845,64 @@ TEST_F (HostedVst3, BouncesAfterAHostResetAreBitIdentical)
                                 sizeof (float) * (size_t) first.getNumSamples()), 0) << "channel " << ch;
 
     plugin.releaseResources();
+}
+
+/** The demo's first two seconds through the plug-in, prepared for and cut into blocks of
+    blockSize (the last one shorter), with the transport running as in a bounce. */
+juce::AudioBuffer<float> bounceDemo (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& demo, int blockSize)
+{
+    juce::AudioBuffer<float> output (2, (int) kRate * 2);
+    for (int ch = 0; ch < 2; ++ch)
+        output.copyFrom (ch, 0, demo, ch, 0, output.getNumSamples());
+
+    plugin.prepareToPlay (kRate, blockSize);
+    cindral::test::PlayingTransport transport (0.0, kRate);
+    plugin.setPlayHead (&transport);
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
+        plugin.processBlock (block, midi);
+        transport.advance (length);
+    }
+
+    plugin.setPlayHead (nullptr);
+    plugin.releaseResources();
+    return output;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    auto largest = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return largest;
+}
+
+// With every control held still, a bounce must not depend on how the host cuts the stream.
+TEST_F (HostedVst3, EveryFactoryPresetBouncesTheSameAtEveryBlockSize)
+{
+    auto& plugin = *loaded.instance;
+    const auto demo = cindral::tools::makeDemoSignal (kRate);
+    ASSERT_EQ (plugin.getNumPrograms(), 25);
+
+    for (int program = 0; program < plugin.getNumPrograms(); ++program)
+    {
+        // The host hands the program over with the next block; the bounces start after it.
+        plugin.setCurrentProgram (program);
+        plugin.prepareToPlay (kRate, kBlock);
+        renderSine (plugin, 1);
+        plugin.releaseResources();
+
+        const auto reference = bounceDemo (plugin, demo, kBlock);
+        ASSERT_GT (reference.getRMSLevel (0, 0, reference.getNumSamples()), 0.01f) << plugin.getProgramName (program);
+        for (const auto blockSize : { 32, 64, 4096, 8192 })
+            EXPECT_LE (largestDifference (bounceDemo (plugin, demo, blockSize), reference), 1.0e-6f)
+                << plugin.getProgramName (program) << " in blocks of " << blockSize;
+    }
 }
 
 #if ! JUCE_WINDOWS
