@@ -995,9 +995,58 @@ protected:
         return entry != nullptr ? (float) entry->getDoubleAttribute ("value", -1.0) : -1.0f;
     }
 
+    juce::AudioProcessorParameter* hostedParameter (const juce::String& id)
+    {
+        for (auto* candidate : loaded.instance->getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (candidate))
+                if (hosted->getParameterID().endsWith (":" + id))
+                    return candidate;
+        return nullptr;
+    }
+
     juce::LV2PluginFormat format;
     Loaded loaded;
 };
+
+/** LV2 describes a range by its ends only, so its hosts normalise linearly. */
+float lv2Normalised (const cindral::ParamSpec& entry, float plain)
+{
+    return entry.kind == cindral::ParamKind::Float ? (plain - entry.min) / (entry.max - entry.min)
+                                                   : normalisedFor (entry, plain);
+}
+
+// A preset picked in the host changes values inside the plug-in; the host's own controls must
+// then show what the plug-in holds, not what they showed before.
+TEST_F (HostedLv2, ItsParametersShowTheValuesAPresetSets)
+{
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (kRate, kBlock);
+    renderSine (plugin, 1);
+
+    int program = 0;
+    while (program < plugin.getNumPrograms() && plugin.getProgramName (program) != "Chipmunk Fryer")
+        ++program;
+    ASSERT_LT (program, plugin.getNumPrograms());
+    plugin.setCurrentProgram (program);
+    for (int block = 0; block < 10; ++block)
+    {
+        runMessageLoop (20);
+        renderSine (plugin, 1);
+    }
+
+    int movedByThePreset = 0;
+    for (const auto& entry : cindral::kParamSpecs)
+    {
+        auto* parameter = hostedParameter (entry.id);
+        ASSERT_NE (parameter, nullptr) << entry.id;
+        const auto held = savedPluginValue (entry.id);
+        movedByThePreset += std::abs (held - entry.defaultValue) > 0.001f * (entry.max - entry.min) ? 1 : 0;
+        EXPECT_NEAR (parameter->getValue(), lv2Normalised (entry, held), 1.0e-4f) << entry.id << " holds " << held;
+    }
+    EXPECT_GE (movedByThePreset, 6);
+
+    plugin.releaseResources();
+}
 
 // The host's menu shows the bundle's labelled values; picking one must select, inside the
 // plug-in, the item with that label.
@@ -1011,11 +1060,7 @@ TEST_F (HostedLv2, EveryLabelledChoiceSelectsTheItemItNames)
         if (entry.kind != cindral::ParamKind::Choice)
             continue;
 
-        juce::AudioProcessorParameter* parameter = nullptr;
-        for (auto* candidate : plugin.getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (candidate))
-                if (hosted->getParameterID().endsWith (juce::String (":") + entry.id))
-                    parameter = candidate;
+        auto* parameter = hostedParameter (entry.id);
         ASSERT_NE (parameter, nullptr) << entry.id;
 
         const auto items = cindral::getChoiceList (entry.choiceList);
