@@ -10,7 +10,7 @@ bash "$tools/setup.sh"
 bash "$tools/apt-install.sh" \
     libgtest-dev libbenchmark-dev \
     lv2-dev liblilv-dev \
-    ardour jalv jackd2 x11-utils \
+    ardour jalv jackd2 x11-utils xdotool \
     xvfb xauth bc \
     clang libclang-rt-14-dev llvm-14 \
     wine wine64

@@ -5,8 +5,9 @@
 # Passes when jalv embeds a window of the plug-in's own, shown, and shaped like the editor's
 # canvas (1200 x 748, so never the generic editor JUCE falls back to), the plug-in has told jalv
 # the value of every parameter (jalv asks for them all as its UI starts; its event dump shows
-# what passes), and jalv then closes the plug-in and its editor and exits cleanly with no JUCE
-# assertion logged on the way.
+# what passes) and tells it again after a factory preset picked from jalv's Presets menu, and
+# jalv then closes the plug-in and its editor and exits cleanly with no JUCE assertion logged
+# on the way.
 #
 # Usage: jalv-editor.sh <the built .lv2 bundle> <plug-in URI>
 # Needs an X display; run under xvfb-run when there is none.
@@ -75,20 +76,48 @@ echo "plug-in window $id: ${width} x ${height}, $state"
 awk -v w="$width" -v h="$height" 'BEGIN { exit ! (w * 748 >= (h - 1) * 1200 && w * 748 <= (h + 1) * 1200) }' \
     || fail "a ${width} x ${height} window is not the editor's canvas"
 
-# Every parameter's value, each in a patch:Set from the plug-in (37 parameters); jalv hands them
-# to its UI, and dumps them, a few at a time.
-reported_parameters() {
-    awk '/^## Plugin => UI/ { fromPlugin = 1; next } /^## / { fromPlugin = 0 }
-         fromPlugin && /patch:property/ { print $2 }' "$work/jalv.log" | sort -u | wc -l
+# What the plug-in told jalv from line $1 of the dump on: each patch:Set's property and value,
+# in order. jalv hands them to its UI, and dumps them, a few at a time.
+reported_values() {
+    tail -n +"$1" "$work/jalv.log" | awk '/^## Plugin => UI/ { fromPlugin = 1; next } /^## / { fromPlugin = 0 }
+        fromPlugin && /patch:property/ { property = $2 } fromPlugin && /patch:value/ { print property, $2 }'
 }
-reported=0
-for _ in $(seq 50); do
-    reported=$(reported_parameters)
-    [ "$reported" -ge 37 ] && break
-    sleep 0.2
-done
-[ "$reported" -ge 37 ] || fail "the plug-in reported the values of $reported parameters, not all 37"
-echo "the plug-in reported the values of $reported parameters"
+reported_parameters() {
+    reported_values "$1" | awk '{ print $1 }' | sort -u | wc -l
+}
+# The last value reported for each parameter from line $1 on, as "property value", sorted.
+last_values() {
+    reported_values "$1" | awk '{ gsub (/"|\^\^xsd:.*/, "", $2); value[$1] = $2 }
+                                END { for (p in value) print p, value[p] }' | sort
+}
+
+# Every parameter's value, each in a patch:Set (37 parameters), from line $1 of the dump on.
+expect_every_value_from() {
+    local reported=0
+    for _ in $(seq 50); do
+        reported=$(reported_parameters "$1")
+        [ "$reported" -ge 37 ] && break
+        sleep 0.2
+    done
+    [ "$reported" -ge 37 ] || fail "$2: the plug-in reported the values of $reported parameters, not all 37"
+    echo "$2: the plug-in reported the values of $reported parameters"
+}
+expect_every_value_from 1 "at start-up"
+last_values 1 >"$work/start-up-values"
+
+# A factory preset from jalv's own Presets menu (the second in its menu bar, at the window's
+# top left; jalv lists the presets in no fixed order, so which one varies): the host restores
+# the preset's state, and the plug-in reports every value again, some of them new.
+mark=$(($(wc -l <"$work/jalv.log") + 1))
+xdotool mousemove 70 12 click 1
+sleep 1
+xdotool key Down Down Down Down Down Return
+expect_every_value_from "$mark" "after a preset from the host's menu"
+last_values "$mark" >"$work/preset-values"
+moved=$(join "$work/start-up-values" "$work/preset-values" \
+            | awk '{ d = $2 - $3; if (d < 0) d = -d; if (d > 0.001 * (($2 < 0 ? -$2 : $2) + 1)) print $1 }' | wc -l)
+[ "$moved" -gt 0 ] || fail "every value reported after the preset is the one reported at start-up"
+echo "the preset moved $moved of the values jalv had from start-up"
 
 # jalv closes on SIGINT as on its window's close: plug-in UI freed, plug-in deactivated.
 kill -INT "$jalv_pid"
