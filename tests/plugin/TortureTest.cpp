@@ -52,34 +52,32 @@ TEST (AudioThreadWatch, SeesAllocationsFreesAndLocks)
     EXPECT_EQ (next.counts().frees, 1);
 }
 
-/** Heap calls and locks seen inside processBlock: in blocks that outgrow every block since the
-    last prepare (the dry and stash buffers may grow there, once) and in all others. */
+/** Heap calls and locks seen inside processBlock, also in the blocks that outgrow every block
+    since the last prepare. */
 struct AudioThreadFigures
 {
     long long outgrowingBlocks = 0;
-    AudioThreadCounts inOutgrowingBlocks, elsewhere;
+    AudioThreadCounts counts;
     std::string firstOffence;
 
     void add (const AudioThreadCounts& seen, bool outgrows, int numSamples)
     {
-        auto& tally = outgrows ? inOutgrowingBlocks : elsewhere;
-        tally.allocations += seen.allocations;
-        tally.frees += seen.frees;
-        tally.locks += seen.locks;
+        counts.allocations += seen.allocations;
+        counts.frees += seen.frees;
+        counts.locks += seen.locks;
         outgrowingBlocks += outgrows ? 1 : 0;
 
-        if (seen.any() && ! outgrows && firstOffence.empty())
-            firstOffence = std::to_string (numSamples) + "-sample block: " + std::to_string (seen.allocations)
-                         + " allocations, " + std::to_string (seen.frees) + " frees, "
-                         + std::to_string (seen.locks) + " locks";
+        if (seen.any() && firstOffence.empty())
+            firstOffence = std::to_string (numSamples) + "-sample block" + (outgrows ? " (outgrowing)" : "") + ": "
+                         + std::to_string (seen.allocations) + " allocations, " + std::to_string (seen.frees)
+                         + " frees, " + std::to_string (seen.locks) + " locks";
     }
 
     std::string summary() const
     {
-        return std::to_string (elsewhere.allocations) + " allocations, " + std::to_string (elsewhere.frees)
-             + " frees, " + std::to_string (elsewhere.locks) + " locks; "
-             + std::to_string (inOutgrowingBlocks.allocations) + " allocations in the "
-             + std::to_string (outgrowingBlocks) + " blocks that outgrew every block since prepare";
+        return std::to_string (counts.allocations) + " allocations, " + std::to_string (counts.frees) + " frees, "
+             + std::to_string (counts.locks) + " locks, with " + std::to_string (outgrowingBlocks)
+             + " blocks that outgrew every block since prepare";
     }
 };
 
