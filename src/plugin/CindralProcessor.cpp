@@ -44,8 +44,9 @@ CindralProcessor::CindralProcessor()
 
     UpdateCheck::getInstance().start();
 
+    // An unused slot holds the default patch, named as such.
     for (auto& slot : compareSlots)
-        slot = parameters.copyState();
+        slot = captureSnapshot();
 
     startTimer (kLatencyPollIntervalMs);
     lastConstructedHere = this;
@@ -248,8 +249,10 @@ juce::ValueTree CindralProcessor::captureSnapshot()
 
 void CindralProcessor::restorePresetInfo (const juce::ValueTree& snapshot)
 {
+    // A slot stored without its preset's name (by an earlier version, for a slot never used)
+    // holds the default patch.
     if (! snapshot.hasProperty (kPresetNameProperty))
-        return;
+        return presetManager.setCurrentPreset (0, "Init");
 
     presetManager.setPresetInfo (static_cast<int> (snapshot.getProperty (kPresetIndexProperty, 0)),
                                  snapshot[kPresetNameProperty].toString(),

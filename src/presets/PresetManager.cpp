@@ -119,9 +119,54 @@ void reportStoredValuesToHost (juce::AudioProcessorValueTreeState& parameters)
     }
 }
 
+/** The name, index and mark of a whole-patch change, in the same undo step as its values. */
+class PresetManager::PresetInfoChange : public juce::UndoableAction
+{
+public:
+    PresetInfoChange (PresetManager& managerToChange, PresetInfo infoBefore, PresetInfo infoAfter)
+        : manager (managerToChange), before (std::move (infoBefore)), after (std::move (infoAfter))
+    {
+    }
+
+    bool perform() override { return show (after); }
+    bool undo() override    { return show (before); }
+    int getSizeInUnits() override { return 1; }
+
+private:
+    bool show (const PresetInfo& info)
+    {
+        manager.setPresetInfo (info.index, info.name, info.dirty);
+        return true;
+    }
+
+    PresetManager& manager;
+    PresetInfo before, after;
+};
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameters)
     : tree (parameters)
 {
+}
+
+// The tree takes parameter changes into the undo history only when it is flushed, which its own
+// timer does a while later; copyState flushes at once. Before the step, that closes the edits
+// still pending in their own step; after it, the patch's values land in this one.
+void PresetManager::beginPatchChange (const juce::String& stepName)
+{
+    if (tree.undoManager == nullptr)
+        return;
+
+    tree.copyState();
+    tree.undoManager->beginNewTransaction (stepName);
+}
+
+void PresetManager::finishPatchChange (const PresetInfo& before, const PresetInfo& after)
+{
+    if (tree.undoManager == nullptr)
+        return setPresetInfo (after.index, after.name, after.dirty);
+
+    tree.copyState();
+    tree.undoManager->perform (new PresetInfoChange (*this, before, after));
 }
 
 const std::vector<FactoryPreset>& PresetManager::getFactoryPresets()
@@ -165,6 +210,9 @@ void PresetManager::loadFactoryPreset (int index)
     if ((size_t) index >= bank.size())
         return;
 
+    const auto before = currentInfo();
+    beginPatchChange ("Preset");
+
     for (const auto& entry : kParamSpecs)
         if (auto* parameter = tree.getParameter (entry.id))
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
@@ -173,7 +221,7 @@ void PresetManager::loadFactoryPreset (int index)
     for (const auto& value : preset.values)
         setParameterFromPlainValue (value.parameterIndex, value.value);
 
-    setPresetInfo (index, preset.name, false);
+    finishPatchChange (before, { index, preset.name, false });
 }
 
 void PresetManager::refreshUserPresets()
@@ -203,8 +251,10 @@ bool PresetManager::loadUserPreset (juce::String name)
     if (xml == nullptr)
         return false;
 
+    const auto before = currentInfo();
+    beginPatchChange ("Preset");
     applyState (juce::ValueTree::fromXml (*xml));
-    setPresetInfo (indexOfUserPreset (name), name, false);
+    finishPatchChange (before, { indexOfUserPreset (name), name, false });
     return true;
 }
 
@@ -252,25 +302,67 @@ int PresetManager::getNumPresets() const noexcept
     return (int) getFactoryPresets().size() + userPresetNames.size();
 }
 
-void PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index)
 {
     const auto numFactoryPresets = (int) getFactoryPresets().size();
 
     if (index < numFactoryPresets)
+    {
         loadFactoryPreset (index);
-    else
-        loadUserPreset (userPresetNames[index - numFactoryPresets]);
+        return true;
+    }
+
+    return loadUserPreset (userPresetNames[index - numFactoryPresets]);
 }
 
 void PresetManager::loadNextPreset()
 {
-    loadPreset ((currentIndex + 1) % getNumPresets());
+    stepPreset (1);
 }
 
 void PresetManager::loadPreviousPreset()
 {
+    stepPreset (-1);
+}
+
+bool PresetManager::isUserPreset() const noexcept
+{
+    const auto numFactoryPresets = (int) getFactoryPresets().size();
+    return currentIndex >= numFactoryPresets && userPresetNames[currentIndex - numFactoryPresets] == currentName;
+}
+
+int PresetManager::userPresetsSortingBefore (const juce::String& name) const
+{
+    int count = 0;
+    for (const auto& listed : userPresetNames)
+        count += listed.compareNatural (name) < 0 ? 1 : 0;
+    return count;
+}
+
+void PresetManager::stepPreset (int direction)
+{
+    // Files may have come or gone outside the plug-in since the last scan. A user preset's
+    // place is found again by its name in the new list; if it is gone, the preset that now
+    // sorts after it is the next one.
+    const auto numFactoryPresets = (int) getFactoryPresets().size();
+    const auto listedName = currentIndex >= numFactoryPresets ? userPresetNames[currentIndex - numFactoryPresets]
+                                                              : juce::String();
+    refreshUserPresets();
+
+    auto index = currentIndex;
+    if (listedName.isNotEmpty())
+    {
+        const auto stillListed = userPresetNames.contains (listedName);
+        index = numFactoryPresets + userPresetsSortingBefore (listedName) - (direction > 0 && ! stillListed ? 1 : 0);
+    }
+
     const auto total = getNumPresets();
-    loadPreset ((currentIndex + total - 1) % total);
+    for (int tries = 0; tries < total; ++tries)
+    {
+        index = (index + direction + total) % total;
+        if (loadPreset (index))
+            return;
+    }
 }
 
 void PresetManager::randomize()
@@ -281,6 +373,9 @@ void PresetManager::randomize()
 // The order of the draws is part of the behaviour: one seed always throws the same patch.
 void PresetManager::randomize (juce::Random& random)
 {
+    const auto before = currentInfo();
+    beginPatchChange ("Randomize");
+
     setParameterFromPlainValue (param::zovaz, drawBetween (random, kRandomZovazLow, kRandomZovazHigh));
     setParameterFromPlainValue (param::freq, drawLogBetween (random, kRandomFreqLowHz, kRandomFreqHighHz));
     setParameterFromPlainValue (param::resonance, drawBetween (random, kRandomResonanceLow, kRandomResonanceHigh));
@@ -327,7 +422,7 @@ void PresetManager::randomize (juce::Random& random)
         setParameterFromPlainValue (depth.parameterIndex, drawBetween (random, depth.low, depth.high));
 
     reportStoredValuesToHost (tree);
-    setPresetInfo (currentIndex, "Random", true);
+    finishPatchChange (before, { currentIndex, "Random", true });
 }
 
 void PresetManager::applyState (const juce::ValueTree& state)

@@ -19,7 +19,11 @@ void setPlainValueNotifyingHost (juce::RangedAudioParameter& parameter, double p
 void reportStoredValuesToHost (juce::AudioProcessorValueTreeState& parameters);
 
 /** Every preset operation of one plug-in instance, and the current preset's name, index and
-    dirty flag. Message thread only. */
+    dirty flag. Message thread only.
+
+    Loading a preset and randomizing are each one step of the parameters' undo history, and the
+    step carries the name, index and mark along with the values: undone, the bar names what
+    plays again. */
 class PresetManager
 {
 public:
@@ -50,7 +54,11 @@ public:
 
     /** The index space: the factory bank first, then the sorted user presets. */
     int getNumPresets() const noexcept;
-    void loadPreset (int index);
+    bool loadPreset (int index);
+
+    /** Steps through the index space, wrapping around. The user presets are rescanned first,
+        and a preset that will not load (its file deleted or spoilt outside the plug-in) is
+        stepped over. */
     void loadNextPreset();
     void loadPreviousPreset();
 
@@ -71,7 +79,25 @@ public:
 
     std::function<void()> onChange;
 
+    /** Whether the current preset is one of the user presets (which may share a factory
+        preset's name). */
+    bool isUserPreset() const noexcept;
+
 private:
+    struct PresetInfo
+    {
+        int index;
+        juce::String name;
+        bool dirty;
+    };
+
+    class PresetInfoChange;
+
+    PresetInfo currentInfo() const { return { currentIndex, currentName, dirty }; }
+    void beginPatchChange (const juce::String& stepName);
+    void finishPatchChange (const PresetInfo& before, const PresetInfo& after);
+    void stepPreset (int direction);
+    int userPresetsSortingBefore (const juce::String& name) const;
     void setParameterFromPlainValue (const char* id, float plainValue);
     void setParameterFromPlainValue (int parameterIndex, float plainValue);
     float getPlainValue (int parameterIndex) const;

@@ -138,14 +138,22 @@ void expectPresetInfo (CindralProcessor& processor, const juce::String& name, in
     EXPECT_EQ (presets.isDirty(), dirty);
 }
 
-TEST (SessionState, FreshInstanceFillsBothSlotsWithTheDefaultTree)
+TEST (SessionState, FreshInstanceFillsBothSlotsWithTheDefaultPatchNamedInit)
 {
     CindralProcessor processor;
     const auto live = processor.getParameters().copyState();
 
     EXPECT_EQ (processor.getActiveSlot(), 0);
-    EXPECT_TRUE (savedSlot (processor, "A").isEquivalentTo (live));
-    EXPECT_TRUE (savedSlot (processor, "B").isEquivalentTo (live));
+    for (const auto* slot : { "A", "B" })
+    {
+        auto saved = savedSlot (processor, slot).createCopy();
+        EXPECT_EQ (saved["presetName"].toString(), "Init") << slot;
+        EXPECT_EQ ((int) saved["presetIndex"], 0) << slot;
+        EXPECT_FALSE ((bool) saved["presetDirty"]) << slot;
+        for (const auto* property : { "presetName", "presetIndex", "presetDirty" })
+            saved.removeProperty (property, nullptr);
+        EXPECT_TRUE (saved.isEquivalentTo (live)) << slot;
+    }
 }
 
 TEST (SessionState, RoundTripRestoresEveryParameterAndFieldAndSavesTheSameBytes)

@@ -1,5 +1,6 @@
 #include "support/ReferenceImage.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/DrawingHelpers.h"
 #include "ui/editor/CindralEditor.h"
 #include "ui/editor/EditorEnvironment.h"
 #include "ui/editor/InterfaceSettings.h"
@@ -18,6 +19,7 @@ using ui::TopNav;
 const auto kNumFactory = (int) PresetManager::getFactoryPresets().size();
 
 const juce::String kPreviousTip ("Previous preset");
+const juce::String kNextTip ("Next preset");
 const juce::String kBrowseTip ("Browse presets");
 const juce::String kSlotATip ("Recall slot A. Double-click to reset it to defaults.");
 const juce::String kSlotBTip ("Recall slot B. Double-click to reset it to defaults.");
@@ -148,6 +150,20 @@ protected:
     std::unique_ptr<CindralProcessor> processor;
 };
 
+int factoryIndexOf (const juce::String& name)
+{
+    const auto& bank = PresetManager::getFactoryPresets();
+    for (size_t i = 0; i < bank.size(); ++i)
+        if (bank[i].name == name)
+            return (int) i;
+    throw std::runtime_error ("no factory preset " + name.toStdString());
+}
+
+juce::String userPresetShown (const juce::String& name)
+{
+    return juce::String (juce::CharPointer_UTF8 (TopNav::kUserPresetMark)) + name;
+}
+
 struct MenuItem
 {
     juce::String text;
@@ -254,7 +270,7 @@ TEST_F (TopNavTest, PreviousFromTheFirstFactoryPresetWrapsToTheLastPreset)
     ASSERT_TRUE (presets().saveUserPreset ("Mid"));
     presets().loadFactoryPreset (0);
     click (bar, kPreviousTip);
-    EXPECT_EQ (shownName (bar), "Zed") << "the last user preset";
+    EXPECT_EQ (shownName (bar), userPresetShown ("Zed")) << "the last user preset";
 }
 
 TEST_F (TopNavTest, SavingTrimsTheNameAndARefusedNameWarnsAndWritesNothing)
@@ -269,7 +285,7 @@ TEST_F (TopNavTest, SavingTrimsTheNameAndARefusedNameWarnsAndWritesNothing)
 
     saveAs (bar, "   Hot Wings \t ");
     EXPECT_TRUE (presetFile ("Hot Wings").existsAsFile());
-    EXPECT_EQ (shownName (bar), "Hot Wings");
+    EXPECT_EQ (shownName (bar), userPresetShown ("Hot Wings"));
     EXPECT_EQ (numPresetFiles(), 1);
 
     for (const auto* refused : { "a/b", "what?", "..", "back\\slash" })
@@ -282,7 +298,7 @@ TEST_F (TopNavTest, SavingTrimsTheNameAndARefusedNameWarnsAndWritesNothing)
         answer (*warning, 0);
         EXPECT_EQ (openAlert(), nullptr) << "the save dialog does not reopen";
         EXPECT_EQ (numPresetFiles(), 1);
-        EXPECT_EQ (shownName (bar), "Hot Wings");
+        EXPECT_EQ (shownName (bar), userPresetShown ("Hot Wings"));
     }
 
     saveAs (bar, "   ");
@@ -346,7 +362,7 @@ TEST_F (TopNavTest, RandomizeMarksTheNameMovingAControlDoesNotAndSavingClearsThe
 
     click (bar, kRandomizeTip);
     saveAs (bar, "Lucky");
-    EXPECT_EQ (shownName (bar), "Lucky");
+    EXPECT_EQ (shownName (bar), userPresetShown ("Lucky"));
 }
 
 TEST_F (TopNavTest, DoubleClickOnBMakesItActiveAndResetsItAndTheLitSlotStaysLit)
@@ -470,11 +486,159 @@ TEST_F (TopNavTest, APresetSavedFromTheBarLoadsInASecondInstanceWithEveryParamet
     EXPECT_EQ (items[0].text, "Shared");
 
     TopNav::handlePresetMenuResult (&secondBar, items[0].id, kNumFactory);
-    EXPECT_EQ (shownName (secondBar), "Shared");
+    EXPECT_EQ (shownName (secondBar), userPresetShown ("Shared"));
     for (const auto& entry : kParamSpecs)
         EXPECT_NEAR (second.getParameters().getParameter (entry.id)->getValue(),
                      processor->getParameters().getParameter (entry.id)->getValue(), 1e-5f)
             << entry.id;
+}
+
+/** Keys as the window's peer hands them over: to the focused component, then up its parents. */
+void typeInto (juce::Component& window, const juce::String& text)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (const auto character : text)
+        peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+}
+
+void pressReturn (juce::Component& window)
+{
+    ASSERT_NE (window.getPeer(), nullptr);
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages();
+}
+
+TEST_F (TopNavTest, TheSaveDialogsFieldTakesTheKeysAndAUserPresetIsToldApartFromAFactoryOne)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+    presets().loadFactoryPreset (factoryIndexOf ("Bass Teeth"));
+
+    bar.promptToSavePreset();
+    pumpMessages(); // the dialog settles before a person can type
+    auto* dialog = openAlert();
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    EXPECT_EQ (field->getHighlightedText(), "Bass Teeth") << "the offered name is selected";
+
+    typeInto (*dialog, "My Roast");
+    EXPECT_EQ (field->getText(), "My Roast") << "typing replaces the offered name";
+    pressReturn (*dialog);
+
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_TRUE (presetFile ("My Roast").existsAsFile());
+    EXPECT_FALSE (presetFile ("Bass Teeth").existsAsFile());
+    EXPECT_EQ (shownName (bar), userPresetShown ("My Roast"));
+
+    // Saved under a factory preset's name, the bar and the menu still tell the two apart.
+    presets().loadFactoryPreset (factoryIndexOf ("Bass Teeth"));
+    bar.promptToSavePreset();
+    pumpMessages();
+    pressReturn (*openAlert());
+    EXPECT_EQ (shownName (bar), userPresetShown ("Bass Teeth"));
+    presets().loadFactoryPreset (factoryIndexOf ("Bass Teeth"));
+    EXPECT_EQ (shownName (bar), "Bass Teeth");
+
+    const auto menu = bar.buildPresetMenu();
+    const auto* yours = subMenu (menu, "YOURS");
+    ASSERT_NE (yours, nullptr);
+    EXPECT_EQ (itemsOf (*yours).size(), 2u);
+    EXPECT_FALSE (itemsOf (*yours)[0].ticked) << "the factory preset plays, not the user's";
+}
+
+TEST_F (TopNavTest, TheBarNamesWhatPlaysAfterASlotSwitchAnUndoAndARedo)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+    const auto zovaz = [this] { return processor->getParameters().getParameter ("zovaz")->getValue(); };
+
+    // Slot B was never used: it plays the default patch, and says so.
+    presets().loadFactoryPreset (factoryIndexOf ("Light Toast"));
+    click (bar, kSlotBTip);
+    EXPECT_EQ (shownName (bar), "Init");
+    EXPECT_FLOAT_EQ (zovaz(), processor->getParameters().getParameter ("zovaz")->getDefaultValue());
+    click (bar, kSlotATip);
+    EXPECT_EQ (shownName (bar), "Light Toast");
+
+    const auto toasted = zovaz();
+    click (bar, kRandomizeTip);
+    EXPECT_EQ (shownName (bar), "Random *");
+    const auto randomZovaz = zovaz();
+
+    EXPECT_TRUE (ui::test::pressKey (*editor, 'z', juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (shownName (bar), "Light Toast");
+    EXPECT_FLOAT_EQ (zovaz(), toasted);
+
+    EXPECT_TRUE (ui::test::pressKey (*editor, 'z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (shownName (bar), "Random *");
+    EXPECT_FLOAT_EQ (zovaz(), randomZovaz);
+
+    click (bar, kPreviousTip);
+    const auto previousName = PresetManager::getFactoryPresets()[(size_t) factoryIndexOf ("Light Toast") - 1].name;
+    EXPECT_EQ (shownName (bar), previousName);
+    EXPECT_TRUE (ui::test::pressKey (*editor, 'z', juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (shownName (bar), "Random *") << "a preset load is one step too";
+    EXPECT_FLOAT_EQ (zovaz(), randomZovaz);
+}
+
+TEST_F (TopNavTest, TheSlotLightsFollowAHostRestoringItsSession)
+{
+    processor->selectSlot (1);
+    juce::MemoryBlock sessionOnB;
+    processor->getStateInformation (sessionOnB);
+    processor->selectSlot (0);
+
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+    ASSERT_TRUE (button (bar, kSlotATip).getToggleState());
+
+    processor->setStateInformation (sessionOnB.getData(), (int) sessionOnB.getSize());
+    ui::test::settle (editor->getAnimations());
+    EXPECT_TRUE (button (bar, kSlotBTip).getToggleState());
+    EXPECT_FALSE (button (bar, kSlotATip).getToggleState());
+}
+
+TEST_F (TopNavTest, SteppingGoesPastAUserPresetWhoseFileWasDeletedElsewhere)
+{
+    for (const auto* name : { "U1", "U2", "U3" })
+        ASSERT_TRUE (presets().saveUserPreset (name));
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    struct Case { const char* from; const char* deleted; const juce::String* tip; const char* expected; };
+    const Case cases[] { { "U2", "U2", &kNextTip, "U3" },   { "U2", "U2", &kPreviousTip, "U1" },
+                         { "U1", "U2", &kNextTip, "U3" },   { "U3", "U2", &kPreviousTip, "U1" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " with " + c.deleted + " deleted");
+        for (const auto* name : { "U1", "U2", "U3" })
+            if (! presetFile (name).existsAsFile())
+                ASSERT_TRUE (presets().saveUserPreset (name));
+        ASSERT_TRUE (presets().loadUserPreset (c.from));
+        ASSERT_TRUE (presetFile (c.deleted).deleteFile());
+
+        click (bar, *c.tip);
+        EXPECT_EQ (shownName (bar), userPresetShown (c.expected));
+    }
+}
+
+TEST_F (TopNavTest, ALongNameIsCutShortInsideTheBarWithItsPlaceAndMark)
+{
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+    auto& browse = button (bar, kBrowseTip);
+
+    ASSERT_TRUE (presets().saveUserPreset ("An Extraordinarily Long Name For A Roast"));
+    presets().setPresetInfo (presets().getCurrentIndex(), presets().getCurrentName(), true);
+    bar.refreshPresetName();
+
+    const auto shown = shownName (bar);
+    EXPECT_TRUE (shown.startsWith (userPresetShown ("An "))) << shown;
+    EXPECT_TRUE (shown.endsWith ("... *")) << shown;
+    EXPECT_LE (ui::labelWidth (shown, ui::TypeStyle::Control), browse.getCaptionWidth());
 }
 
 /** The bar's strip of the editor in each state, stacked top to bottom. */

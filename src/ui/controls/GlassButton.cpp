@@ -210,6 +210,11 @@ juce::Rectangle<float> GlassButton::faceArea() const
     return buttonStyle == Style::Key ? keyFace() : switchTrack();
 }
 
+float GlassButton::getCaptionWidth() const
+{
+    return juce::jmax (0.0f, keyFace().getWidth() - 2.0f * kContentInset);
+}
+
 juce::Rectangle<float> GlassButton::keyFace() const
 {
     const auto bounds = getLocalBounds().toFloat();

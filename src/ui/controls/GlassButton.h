@@ -42,6 +42,9 @@ public:
     /** The face drawn centred in the bounds; 0 in either size picks the style's own size. */
     void setFaceSize (int width, int height);
 
+    /** The width a key's caption has inside its face (without an icon). */
+    float getCaptionWidth() const;
+
     void setToggleState (bool shouldBeOn);
     bool getToggleState() const noexcept { return toggleState; }
 

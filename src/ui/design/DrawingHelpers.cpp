@@ -203,6 +203,24 @@ float labelWidth (const juce::String& text, TypeStyle style)
     return trackedLayout (upperText, style)->width;
 }
 
+juce::String shortenedToFit (const juce::String& text, float width, TypeStyle style)
+{
+    if (labelWidth (text, style) <= width)
+        return text;
+
+    // The longest start that fits with the dots, found in a few layouts rather than one per
+    // character (each measured text stays in the layout cache).
+    const juce::String ellipsis ("...");
+    const auto cutAt = [&] (int length) { return text.substring (0, length).trimEnd() + ellipsis; };
+    int fits = 0, tooLong = text.length();
+    while (tooLong - fits > 1)
+    {
+        const auto middle = (fits + tooLong) / 2;
+        (labelWidth (cutAt (middle), style) <= width ? fits : tooLong) = middle;
+    }
+    return cutAt (fits);
+}
+
 void clearLabelCache()
 {
     layoutCache().clear();

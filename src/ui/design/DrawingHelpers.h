@@ -18,6 +18,9 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 /** The width `drawLabel` uses for `text` in `style`. */
 float labelWidth (const juce::String& text, TypeStyle style);
 
+/** `text` as it is when drawLabel fits it in `width`, else cut short and ended with "...". */
+juce::String shortenedToFit (const juce::String& text, float width, TypeStyle style);
+
 /** Forgets every cached tracked layout (when the last plug-in instance goes away). */
 void clearLabelCache();
 

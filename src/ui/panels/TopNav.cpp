@@ -151,14 +151,25 @@ void TopNav::connectHandlers()
 
 void TopNav::refreshPresetName()
 {
+    // The place and the mark stay whole; a name too long for the bar gives way.
     const auto& manager = presets();
-    browseButton.setText (manager.getCurrentName() + (manager.isDirty() ? kDirtyMark : juce::String()));
+    const auto place = manager.isUserPreset() ? juce::String (juce::CharPointer_UTF8 (kUserPresetMark)) : juce::String();
+    const auto mark = manager.isDirty() ? kDirtyMark : juce::String();
+    const auto room = browseButton.getCaptionWidth() - labelWidth (place + mark, TypeStyle::Control);
+    browseButton.setText (place + shortenedToFit (manager.getCurrentName(), room, TypeStyle::Control) + mark);
 }
 
 void TopNav::refreshSlotButtons()
 {
     slotAButton.setToggleState (processor.getActiveSlot() == kSlotIndexA);
     slotBButton.setToggleState (processor.getActiveSlot() == kSlotIndexB);
+}
+
+bool TopNav::animate (double)
+{
+    if (slotAButton.getToggleState() != (processor.getActiveSlot() == kSlotIndexA))
+        refreshSlotButtons();
+    return false;
 }
 
 //==============================================================================
@@ -245,6 +256,10 @@ void TopNav::promptToSavePreset()
     window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // Typing replaces the offered name at once, and Return saves what the field shows.
+    auto* field = window->getTextEditor (kNameField);
+    field->setSelectAllWhenFocused (true);
+
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create ([bar = juce::Component::SafePointer<TopNav> (this), window] (int result)
                              {
@@ -254,6 +269,7 @@ void TopNav::promptToSavePreset()
                                  handleSaveDialogResult (bar, result, typedName);
                              }),
                              false);
+    field->grabKeyboardFocus();
 }
 
 void TopNav::handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, int result, const juce::String& typedName)

@@ -43,10 +43,14 @@ public:
 
     GlassButton& getSimpleModeButton() noexcept { return simpleModeButton; }
 
-    /** Nothing of the bar's own moves; its buttons animate themselves. */
-    bool animate (double) override { return false; }
+    /** Nothing of the bar's own moves (its buttons animate themselves); it follows the active
+        slot, which a host restoring its session may switch while the editor is open. */
+    bool animate (double) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** Put before a user preset's name in the bar, which a factory preset's may equal. */
+    static constexpr const char* kUserPresetMark = "YOURS \xc2\xb7 ";
 
     static constexpr int kSaveAsItemId = 10001;
     static constexpr int kDeleteItemId = 10002;
