@@ -95,8 +95,8 @@ TEST_F (EditorScaling, TheCornerResizerKeepsTheShapeWithinTheLimits)
     EXPECT_TRUE (corner->isVisible());
     EXPECT_EQ (corner->getBounds().getBottomRight(), editor.getLocalBounds().getBottomRight());
 
-    // The largest scale on 1920 x 1040 is 1040 x 0.95 / 748.
-    const auto largest = 1040.0f * 0.95f / 748.0f;
+    // The largest scale on 1920 x 1040 leaves 80 px of the height for the window's bars.
+    const auto largest = (1040.0f - 80.0f) / 748.0f;
     struct Drag { float dx, dy; int width, height; float scale; };
     for (const auto drag : { Drag { -1000.0f, -1000.0f, 900, 561, 0.75f },
                              Drag { 300.0f, 0.0f, 1200, 748, 1.0f },
@@ -113,6 +113,35 @@ TEST_F (EditorScaling, TheCornerResizerKeepsTheShapeWithinTheLimits)
         EXPECT_NEAR (editor.getHeight(), drag.height, 1) << label;
         EXPECT_NEAR (editor.getEditorScale(), drag.scale, 0.002f) << label;
         EXPECT_EQ (corner->getBounds().getBottomRight(), editor.getLocalBounds().getBottomRight()) << label;
+    }
+}
+
+// The Standalone's window is the editor under JUCE's title bar (26 px) and notice bar (30 px);
+// at the largest scale the display rule allows, all of it must fit a 1920 x 1080 screen, in
+// either layout, and switching from the simple layout to the taller full one stays within it.
+TEST_F (EditorScaling, TheLargestWindowLeavesRoomForTheStandalonesBarsOnAFullHdScreen)
+{
+    const juce::Rectangle<int> screen { 0, 0, 1920, 1080 };
+    useDisplay (screen);
+    constexpr int kStandaloneBars = 26 + 30;
+
+    for (const auto simple : { false, true })
+    {
+        SCOPED_TRACE (simple ? "simple" : "full");
+        CindralProcessor processor;
+        processor.editorScale = 2.0f;
+        processor.simpleMode = simple;
+        CindralEditor editor (processor);
+        EXPECT_LE (editor.getHeight() + kStandaloneBars, screen.getHeight());
+        EXPECT_LE (editor.getConstrainer()->getMaximumHeight() + kStandaloneBars, screen.getHeight());
+        EXPECT_LE (editor.getWidth(), screen.getWidth());
+
+        if (simple)
+        {
+            editor.setSimpleMode (false, true);
+            EXPECT_LE (editor.getHeight() + kStandaloneBars, screen.getHeight()) << "after switching to the full layout";
+            EXPECT_NEAR ((float) editor.getHeight(), 748.0f * editor.getEditorScale(), 1.0f);
+        }
     }
 }
 

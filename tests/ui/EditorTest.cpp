@@ -114,7 +114,7 @@ TEST_F (EditorTest, OpensAtTheScaleOfTheInstanceTheLastClosedEditorOrTheDisplay)
         { "negative scale in the file", 0.0f, "<CindralInterface scale=\"-1\"/>", kFullHdDisplay, 1.1401f },
         { "another element", 0.0f, "<Other scale=\"1.2\"/>", kFullHdDisplay, 1.1401f },
         { "NaN instance scale", std::numeric_limits<float>::quiet_NaN(), std::nullopt, kFullHdDisplay, 1.1401f },
-        { "display limit caps", 0.0f, "<CindralInterface scale=\"2\"/>", { 0, 0, 1280, 720 }, 720.0f * 0.95f / 748.0f },
+        { "display limit caps", 0.0f, "<CindralInterface scale=\"2\"/>", { 0, 0, 1280, 720 }, (720.0f - 80.0f) / 748.0f },
         { "no display", 0.0f, std::nullopt, {}, 1.4f },
     };
 
@@ -188,7 +188,7 @@ TEST_F (EditorTest, AHostForcingASmallWindowGetsTheSmallestScale)
     auto* constrainer = editor->getConstrainer();
     EXPECT_EQ (constrainer->getMinimumWidth(), 900);
     EXPECT_EQ (constrainer->getMinimumHeight(), 561);
-    EXPECT_EQ (constrainer->getMaximumWidth(), (int) std::floor (1200.0 * 1040 * 0.95 / 748));
+    EXPECT_EQ (constrainer->getMaximumWidth(), (int) std::floor (1200.0 * (1040 - 80) / 748));
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1200.0 / 748.0, 1e-9);
 
     editor->setSize (800, 499);
@@ -198,6 +198,37 @@ TEST_F (EditorTest, AHostForcingASmallWindowGetsTheSmallestScale)
     editor->setSize (1500, 935);
     EXPECT_FLOAT_EQ (editor->getEditorScale(), 1.25f);
     EXPECT_EQ (editor->getStage().getTransform(), juce::AffineTransform::scale (1.25f));
+}
+
+// A host closing the editor while the mouse is still down must not leave the parameter
+// "touched" (held against its automation) until the next session.
+TEST_F (EditorTest, ClosingTheEditorMidDragEndsTheHostGesture)
+{
+    struct Case { const char* what; int parameterIndex; std::function<juce::Component& (CindralEditor&)> target;
+                  std::function<juce::Point<float> (CindralEditor&)> grip; };
+    const Case cases[] {
+        { "frequency knob", param::freq, [] (CindralEditor& e) -> juce::Component& { return *findControl (e, "Where the heat is applied."); },
+          [] (CindralEditor& e) { return findControl (e, "Where the heat is applied.")->getLocalBounds().getCentre().toFloat(); } },
+        { "mascot", param::zovaz, [] (CindralEditor& e) -> juce::Component& { return e.getRoosterHero(); },
+          [] (CindralEditor& e) { return e.getRoosterHero().getLocalBounds().getCentre().toFloat(); } },
+        { "spectrum", param::freq, [] (CindralEditor& e) -> juce::Component& { return e.getSpectrumPanel(); },
+          [] (CindralEditor& e) { return e.getSpectrumPanel().graphArea().getCentre(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ui::test::GestureLog host (processor);
+        {
+            const auto editor = openEditor();
+            auto& target = c.target (*editor);
+            ui::test::Pointer pointer (target);
+            const auto grip = c.grip (*editor);
+            pointer.press (grip);
+            pointer.drag (grip + juce::Point<float> (6.0f, -30.0f));
+        }
+        EXPECT_TRUE (host.hadCompleteGesture (c.parameterIndex));
+    }
 }
 
 TEST_F (EditorTest, SimpleModeKeepsTheScaleAndHidesTheFullLayoutControls)

@@ -156,6 +156,9 @@ CindralKnob::CindralKnob (UIContext& contextToUse, int index, Size knobSize)
 
 CindralKnob::~CindralKnob()
 {
+    // Closed in the middle of a drag: the host must not keep the parameter touched.
+    if (dragging)
+        attachment->endGesture();
     attachment.reset();
 }
 

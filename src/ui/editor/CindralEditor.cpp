@@ -46,7 +46,15 @@ namespace
     const juce::Rectangle<int> kDriveText { 336, 108, 156, 12 };
     const juce::Rectangle<int> kListenText { 436, 420, 80, 14 };
 
-    const KnobCaption kFrequencyCaption { "FREQUENCY", { 40, 112, 112, 12 }, "20 Hz", { 40, 232, 54, 12 }, "20 kHz", { 98, 232, 54, 12 } };
+    /** An end of the frequency knob's range as its caption shows it: "80 Hz", "12 kHz". */
+    juce::String frequencyEndText (float hz)
+    {
+        return hz >= 1000.0f ? juce::String (hz / 1000.0f) + " kHz" : juce::String (juce::roundToInt (hz)) + " Hz";
+    }
+
+    const KnobCaption kFrequencyCaption { "FREQUENCY", { 40, 112, 112, 12 },
+                                          frequencyEndText (kParamSpecs[param::freq].min), { 40, 232, 54, 12 },
+                                          frequencyEndText (kParamSpecs[param::freq].max), { 98, 232, 54, 12 } };
     const KnobCaption kFocusCaption { "FOCUS", { 176, 112, 112, 12 }, "WIDE", { 176, 232, 54, 12 }, "NARROW", { 234, 232, 54, 12 } };
     const KnobCaption kSnapCaption { "SNAP", { 636, 108, 88, 12 }, "0%", { 636, 184, 40, 12 }, "100%", { 684, 184, 40, 12 } };
     const KnobCaption kMixRange { {}, {}, "DRY", { 1008, 518, 40, 14 }, "WET", { 1120, 518, 40, 14 } };
@@ -139,8 +147,6 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     editorScale = chooseEditorScale (cindralProcessor.editorScale, readInterfaceScale (interfaceSettingsFile()),
                                      EditorEnvironment::current().mainDisplayArea());
     setSimpleMode (cindralProcessor.simpleMode, false);
-
-    editorScale = juce::jmin (editorScale, maxDisplayScale());
     setSize (windowBoundsFor (editorScale).getWidth(), windowBoundsFor (editorScale).getHeight());
 }
 
@@ -285,6 +291,8 @@ void CindralEditor::setSimpleMode (bool on, bool resize)
     layOutSpectrumPanel();
     updateConstrainer();
 
+    // The full layout is taller: a scale chosen in simple mode may not fit the display in it.
+    editorScale = juce::jmin (editorScale, maxDisplayScale());
     if (resize)
         setBounds (windowBoundsFor (editorScale).withPosition (getPosition()));
 

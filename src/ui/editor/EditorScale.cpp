@@ -13,6 +13,11 @@ namespace
     constexpr float kScaleWithoutDisplay = 1.4f;
     constexpr float kLargestFirstScale = 1.75f;
 
+    // What a window needs around the canvas within the display's user area: a host's or the
+    // Standalone's title bar (the Standalone's own is 26 px) and JUCE's notice bar in the
+    // Standalone (30 px), with room to spare for a host's toolbar.
+    constexpr float kWindowChromeHeight = 80.0f;
+
     bool isUsableDisplay (juce::Rectangle<int> area) noexcept
     {
         return area.getWidth() > 319 && area.getHeight() > 239;
@@ -33,7 +38,7 @@ float maxDisplayScale (juce::Rectangle<int> mainDisplayArea, int logicalHeight)
         return kMaximumEditorScale;
 
     return juce::jmax (kMinimumEditorScale,
-                       juce::jmin ((float) mainDisplayArea.getHeight() * 0.95f / (float) logicalHeight,
+                       juce::jmin (((float) mainDisplayArea.getHeight() - kWindowChromeHeight) / (float) logicalHeight,
                                    (float) mainDisplayArea.getWidth() * 0.98f / (float) layout::kCanvasWidth));
 }
 

@@ -14,7 +14,8 @@ inline constexpr float kMaximumEditorScale = 2.0f;
 std::optional<float> usableScale (float storedScale);
 
 /** The largest scale at which a canvas of this logical height fits the main display's user
-    area; 2 when there is no usable display. Not capped at 2. */
+    area with room left for the window's title bar and a notice bar above it; 2 when there is
+    no usable display. Not capped at 2. */
 float maxDisplayScale (juce::Rectangle<int> mainDisplayArea, int logicalHeight);
 
 /** The scale of an editor that has never been opened anywhere: a comfortable share of the

@@ -219,6 +219,9 @@ RoosterHero::RoosterHero (UIContext& contextToUse, VisualState& state)
 
 RoosterHero::~RoosterHero()
 {
+    // Closed in the middle of a drag: the host must not keep the parameter touched.
+    if (dragging)
+        attachment->endGesture();
     attachment.reset();
 }
 

@@ -174,6 +174,13 @@ SpectrumPanel::SpectrumPanel (UIContext& contextToUse, CindralProcessor& process
     });
 }
 
+SpectrumPanel::~SpectrumPanel()
+{
+    // Closed in the middle of a drag: the host must not keep the parameter touched.
+    if (auto* parameter = draggedParameter())
+        parameter->endChangeGesture();
+}
+
 void SpectrumPanel::setSimpleLayout (bool on)
 {
     if (simpleLayout == on)

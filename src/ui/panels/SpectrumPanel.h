@@ -49,6 +49,7 @@ public:
     };
 
     SpectrumPanel (UIContext& context, CindralProcessor& processor, VisualState& visualState);
+    ~SpectrumPanel() override;
 
     KeyReadout& getKeyReadout() noexcept { return keyReadout; }
 
