@@ -3,6 +3,7 @@
 #include "support/ReferenceImage.h"
 #include "support/SoftwarePeer.h"
 #include "ui/UiTestSupport.h"
+#include "ui/controls/ValueFormat.h"
 #include "ui/editor/CindralEditor.h"
 #include "ui/editor/EditorEnvironment.h"
 #include "ui/editor/EditorLayout.h"
@@ -260,7 +261,7 @@ TEST_F (EditorTest, SimpleModeKeepsTheScaleAndHidesTheFullLayoutControls)
     editor->setSimpleMode (false, true);
     EXPECT_EQ (editor->getHeight(), fullHeight);
     for (auto* child : editor->getStage().getChildren())
-        EXPECT_TRUE (child->isVisible() || child == &editor->getSettingsOverlay());
+        EXPECT_TRUE (child->isVisible() || child == &editor->getSettingsOverlay() || child == &editor->getValueBubble());
 }
 
 TEST_F (EditorTest, SpectrumPanelMovesWithTheLayoutAndItsReadoutStaysOnTheStage)
@@ -648,6 +649,47 @@ TEST_F (EditorTest, RepaintsOnlyWhatMovesAndInSilenceOnlyTheOvenThePlayheadAndFa
     playOneSecond (Signal::Silence);
     playOneSecond (Signal::Silence);
     EXPECT_TRUE (onlyWithin (playOneSecond (Signal::Silence).repainted, { lfoPreview }));
+}
+
+// A knob's value shows in a bubble above it while the mouse is over it or drags it: the snap
+// knob has no readout of its own. The bubble lies on the stage, so nothing clips it.
+TEST_F (EditorTest, AKnobShowsItsValueInABubbleWhileHoveredOrDragged)
+{
+    useDisplay (kLargeDisplay);
+    processor.editorScale = 1.0f;
+    const auto editor = openEditor();
+    auto* knob = findControl (*editor, "Puts the transient back on the front of whatever just got cooked.");
+    ASSERT_NE (knob, nullptr);
+    const auto& bubble = editor->getValueBubble();
+    const auto valueText = [this] { return ui::formatParameterValue (param::snap, parameter (param::snap)); };
+    EXPECT_FALSE (bubble.isVisible());
+
+    ui::test::Pointer pointer (*knob);
+    const auto centre = knob->getLocalBounds().getCentre().toFloat();
+    knob->mouseEnter (pointer.event (centre, {}));
+    EXPECT_TRUE (bubble.isVisible());
+    EXPECT_EQ (bubble.getControl(), knob);
+    EXPECT_EQ (bubble.getText(), valueText());
+    EXPECT_LE (bubble.getBottom(), knob->getY()) << "above the knob";
+    EXPECT_NEAR (bubble.getBounds().getCentreX(), knob->getBounds().getCentreX(), 1);
+    EXPECT_TRUE (editor->getStage().getLocalBounds().contains (bubble.getBounds()));
+
+    for (const auto scale : { 1, 2 })
+    {
+        const auto area = knob->getBounds().getUnion (bubble.getBounds()).expanded (12);
+        editor->setSize (1200 * scale, 748 * scale);
+        ui::test::settle (editor->getAnimations());
+        EXPECT_TRUE (test::matchesReferenceImage (editor->createComponentSnapshot (area * scale, true, 1.0f),
+                                                  "value-bubble-" + juce::String (scale) + "x"));
+    }
+
+    pointer.press (centre);
+    pointer.drag (centre + juce::Point<float> (0.0f, -40.0f));
+    EXPECT_EQ (bubble.getText(), valueText()) << "follows the drag";
+    knob->mouseExit (pointer.event (centre + juce::Point<float> (0.0f, -90.0f)));
+    EXPECT_TRUE (bubble.isVisible()) << "held by the drag outside the knob";
+    pointer.release (centre + juce::Point<float> (0.0f, -90.0f));
+    EXPECT_FALSE (bubble.isVisible());
 }
 
 TEST_F (EditorTest, LooksAsDesignedAtEveryScaleAndInTheSimpleLayout)

@@ -1,5 +1,6 @@
 #include "ui/controls/CindralKnob.h"
 
+#include "ui/controls/ValueBubble.h"
 #include "ui/controls/ValueFormat.h"
 #include "ui/design/DrawingHelpers.h"
 
@@ -26,7 +27,7 @@ namespace
 
     constexpr float kDesignUnits = 96.0f;
     constexpr float kSweepDegrees = 132.0f;
-    constexpr float kDimmedOpacityLoss = 0.76f;
+    constexpr float kDimmedOpacityLoss = 0.55f;
     constexpr float kHighlightFromDegrees = 205.0f;
     constexpr float kHighlightToDegrees = 320.0f;
     constexpr float kNoArcThreshold = 0.0005f;
@@ -156,6 +157,9 @@ CindralKnob::CindralKnob (UIContext& contextToUse, int index, Size knobSize)
 
 CindralKnob::~CindralKnob()
 {
+    if (context.valueBubble != nullptr)
+        context.valueBubble->hide (*this);
+
     // Closed in the middle of a drag: the host must not keep the parameter touched.
     if (dragging)
         attachment->endGesture();
@@ -235,6 +239,9 @@ void CindralKnob::parameterChanged (float)
     value.animateTo (normalisedValue(), tokens().motion.instant, easeOutQuad);
     repaint();
 
+    if (context.valueBubble != nullptr)
+        context.valueBubble->update (*this, valueText);
+
     if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
@@ -264,13 +271,30 @@ bool CindralKnob::animate (double elapsedSeconds)
 void CindralKnob::mouseEnter (const juce::MouseEvent&)
 {
     if (active || interactiveWhenInactive)
+    {
         hover.animateTo (1.0f, tokens().motion.hover);
+        showValue();
+    }
 }
 
 void CindralKnob::mouseExit (const juce::MouseEvent&)
 {
     hover.animateTo (0.0f, tokens().motion.hover);
     tilt = {};
+    hideValueUnlessHeld();
+}
+
+void CindralKnob::showValue()
+{
+    if (context.valueBubble != nullptr)
+        context.valueBubble->show (*this, valueText);
+}
+
+// A drag keeps showing the value after the mouse leaves the knob, until the button is let go.
+void CindralKnob::hideValueUnlessHeld()
+{
+    if (context.valueBubble != nullptr && ! dragging && ! isMouseOver())
+        context.valueBubble->hide (*this);
 }
 
 void CindralKnob::mouseDown (const juce::MouseEvent& e)
@@ -292,6 +316,7 @@ void CindralKnob::mouseDown (const juce::MouseEvent& e)
     press.animateTo (1.0f, tokens().motion.press);
     e.source.enableUnboundedMouseMovement (true);
     attachment->beginGesture();
+    showValue();
 }
 
 void CindralKnob::mouseDrag (const juce::MouseEvent& e)
@@ -321,6 +346,7 @@ void CindralKnob::mouseUp (const juce::MouseEvent& e)
     source.enableUnboundedMouseMovement (false);
     source.setScreenPosition (dragStartPoint);
     attachment->endGesture();
+    hideValueUnlessHeld();
 }
 
 void CindralKnob::mouseDoubleClick (const juce::MouseEvent&)
@@ -389,9 +415,6 @@ void CindralKnob::paint (juce::Graphics& g)
     paintArcs (g, face, unit);
     paintCap (g, face, unit);
     paintFocus (g, face, unit);
-
-    if (dragging)
-        paintValueBubble (g, face, unit);
 
     if (showsLabelArea)
         paintLabelArea (g, face);
@@ -542,20 +565,6 @@ void CindralKnob::paintFocus (juce::Graphics& g, juce::Rectangle<float> face, fl
         g.drawLine ({ centre.getPointOnCircumference (inner, angle),
                       centre.getPointOnCircumference (inner + 6.0f * unit, angle) }, 2.0f * unit);
     }
-}
-
-void CindralKnob::paintValueBubble (juce::Graphics& g, juce::Rectangle<float> face, float unit) const
-{
-    const auto& colours = tokens().colours;
-    const auto bubble = juce::Rectangle<float> (58.0f * unit, 20.0f * unit)
-                            .withCentre ({ face.getCentreX(), face.getY() - 10.0f * unit });
-
-    g.setColour (colours.controlWell);
-    g.fillRoundedRectangle (bubble, 5.0f * unit);
-    g.setColour (colours.bakeliteBase.withAlpha (0.28f));
-    g.drawRoundedRectangle (bubble.reduced (0.5f), 5.0f * unit, 1.0f);
-    g.setColour (colours.textPrimary);
-    drawLabel (g, valueText, bubble, TypeStyle::Value, juce::Justification::centred);
 }
 
 void CindralKnob::paintLabelArea (juce::Graphics& g, juce::Rectangle<float> face) const

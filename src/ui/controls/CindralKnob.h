@@ -85,7 +85,8 @@ private:
     void paintCap (juce::Graphics& g, juce::Rectangle<float> face, float unit) const;
     void paintPointer (juce::Graphics& g, juce::Point<float> centre, float unit) const;
     void paintFocus (juce::Graphics& g, juce::Rectangle<float> face, float unit) const;
-    void paintValueBubble (juce::Graphics& g, juce::Rectangle<float> face, float unit) const;
+    void showValue();
+    void hideValueUnlessHeld();
     void paintLabelArea (juce::Graphics& g, juce::Rectangle<float> face) const;
 
     UIContext& context;

@@ -19,6 +19,7 @@ namespace cindral::ui
 {
 
 class AnimationManager;
+class ValueBubble;
 
 /** The editor's handles to the processor, its parameters and the animation clock. The editor
     owns one and outlives every component that keeps a reference to it. Message thread only.
@@ -32,6 +33,10 @@ struct UIContext
     juce::AudioProcessorValueTreeState& parameters;
     const std::array<std::atomic<float>*, kNumParameters>& parameterCache;
     AnimationManager& animations;
+
+    /** Where a knob shows its value while hovered or dragged: the editor's bubble, or null where
+        nothing shows it (a panel built alone). */
+    ValueBubble* valueBubble = nullptr;
 
     /** The parameter's plain value as the processor holds it now. */
     float plainValue (int parameterIndex) const noexcept

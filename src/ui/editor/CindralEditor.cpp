@@ -130,6 +130,8 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
     stage.addAndMakeVisible (*stereoPanel);
     stage.addAndMakeVisible (*footerBar);
     stage.addChildComponent (*settingsOverlay);
+    stage.addChildComponent (valueBubble);
+    context.valueBubble = &valueBubble;
 
     spectrumPanel->setBackdropLayersPaintedBelow (true);
     stereoPanel->setBackdropLayersPaintedBelow (true);
@@ -234,7 +236,7 @@ void CindralEditor::configureControls()
     rollButton = std::make_unique<GlassButton> (animations);
     rollButton->setText ("ROLL");
     rollButton->setIcon ("icon_chaos.svg");
-    rollButton->setFaceSize (64, 28);
+    rollButton->setFaceSize (76, 28);
     rollButton->showsIndicator = false;
     rollButton->onClick = [this] { rollScatterSeed(); };
     rollButton->setTooltip ("Roll a new reproducible Scatter arrangement.");

@@ -4,6 +4,7 @@
 #include "ui/controls/ChoiceStrip.h"
 #include "ui/controls/CindralKnob.h"
 #include "ui/controls/GlassButton.h"
+#include "ui/controls/ValueBubble.h"
 #include "ui/core/AnimationManager.h"
 #include "ui/core/UIContext.h"
 #include "ui/editor/ChassisPainting.h"
@@ -44,6 +45,7 @@ public:
 
     void showSettings();
     ui::SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
+    const ui::ValueBubble& getValueBubble() const noexcept { return valueBubble; }
     ui::TopNav& getTopNav() noexcept { return *topNav; }
     ui::SpectrumPanel& getSpectrumPanel() noexcept { return *spectrumPanel; }
     ui::RoosterHero& getRoosterHero() noexcept { return *roosterHero; }
@@ -94,6 +96,7 @@ private:
     ui::AnimationManager animations;
     ui::UIContext context;
     juce::Component stage;
+    ui::ValueBubble valueBubble; // outlives every knob, which hides it as it goes
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float editorScale = 1.4f;
     bool simpleMode = false;

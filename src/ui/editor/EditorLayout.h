@@ -39,7 +39,7 @@ inline const Box keyHighKnob { 142, 330, 44, 44 };
 inline const Box keySenseKnob { 226, 330, 44, 44 };
 inline const Box scatterAmtKnob { 40, 508, 44, 44 };
 inline const Box scatterOnSwitch { 164, 508, 44, 44 };
-inline const Box rollButton { 216, 508, 72, 44 };
+inline const Box rollButton { 212, 508, 84, 44 };
 inline const Box lowcutKnob { 32, 640, 44, 44 };
 inline const Box diceButton { 136, 640, 40, 44 };
 
@@ -59,7 +59,7 @@ inline const std::array<Plate, 10> modulePlates { {
     { { 696, 460, 280, 120 }, "STEREO", false },
     { { 992, 460, 184, 120 }, "MIX", false },
     { { 24, 596, 160, 128 }, "LOW CUT", false },
-    { { 200, 596, 650, 128 }, "FREQUENCY TARGET", true },
+    { { 200, 596, 650, 128 }, "SPECTRUM", true },
     { { 866, 596, 310, 128 }, "OUTPUT", false },
 } };
 

@@ -306,7 +306,8 @@ void LfoPanel::paintDestinationTexts (juce::Graphics& g) const
         if (depth == nullptr)
             continue;
 
-        g.setColour (on ? colours.ember400 : colours.textSecondary);
+        // Dimmed with its knob while the destination is off, so the two read as one control.
+        g.setColour (on ? colours.ember400 : colours.textTertiary);
         drawLabel (g, formatParameterValue (destination.depthParameterIndex, *depth),
                    forDestination (kDestinationValue, i).toFloat(), TypeStyle::Micro, juce::Justification::centred);
     }

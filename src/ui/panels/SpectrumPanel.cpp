@@ -41,6 +41,8 @@ namespace
     constexpr int kGlowSize = 36;
     constexpr float kReadoutWidth = 104.0f;
     constexpr float kReadoutHeight = 14.0f;
+    constexpr float kReadoutGap = 2.0f;
+    constexpr float kInsideLevelLabelInset = 4.0f;
     constexpr float kPeakLabelWidth = 30.0f;
     constexpr float kPeakLabelHeight = 12.0f;
     constexpr float kPeakLabelGap = 2.0f;
@@ -263,8 +265,8 @@ void SpectrumPanel::takeBandCentres()
 juce::Rectangle<int> SpectrumPanel::getRepaintArea()
 {
     // The curves, labels and bands stay inside the graph and the brackets' ends a pixel beyond;
-    // animate repaints what the handle covers outside it.
-    return graphArea().expanded (0.0f, kBracketEndOverhang).getSmallestIntegerContainer();
+    // the handle's glow, which hovering and dragging light up, reaches over the graph's edges.
+    return graphArea().expanded (0.0f, kBracketEndOverhang).getUnion (handleArea()).getSmallestIntegerContainer();
 }
 
 juce::Point<float> SpectrumPanel::handlePosition() const noexcept
@@ -348,15 +350,18 @@ void SpectrumPanel::paintGridLabels (juce::Graphics& g) const
                    TypeStyle::Micro, justification);
     }
 
-    if (simpleLayout)
-        return;
-
+    // The simple layout's graph fills its panel: its scale sits just inside the graph, under
+    // each line, where the full layout's sits in the margin beside it.
     g.setColour (colours.textTertiary.withAlpha (0.75f));
     for (const auto& line : kLevelGrid)
     {
         const auto y = decibelsToY (line.decibels, graph);
-        drawLabel (g, line.label, { kLevelLabelLeft, y - kLevelLabelHeight * 0.5f, kLevelLabelWidth, kLevelLabelHeight },
-                   TypeStyle::Micro, juce::Justification::centredRight);
+        if (simpleLayout)
+            drawLabel (g, line.label, { graph.getX() + kInsideLevelLabelInset, y + 1.0f, kLevelLabelWidth, kLevelLabelHeight },
+                       TypeStyle::Micro, juce::Justification::centredLeft);
+        else
+            drawLabel (g, line.label, { kLevelLabelLeft, y - kLevelLabelHeight * 0.5f, kLevelLabelWidth, kLevelLabelHeight },
+                       TypeStyle::Micro, juce::Justification::centredRight);
     }
 }
 
@@ -443,8 +448,10 @@ void SpectrumPanel::paintPeakHandle (juce::Graphics& g) const
     const auto centreX = xOf (shownFreq.current);
     const auto barWidth = active ? 2.0f : 1.0f;
 
+    // The line starts under the frequency readout at the graph's top, never through its text.
+    const auto top = graph.getY() + kReadoutHeight + kReadoutGap;
     g.setColour (colours.ember400.withAlpha (active ? 0.95f : 0.7f));
-    g.fillRect (centreX - barWidth * 0.5f, graph.getY(), barWidth, graph.getHeight());
+    g.fillRect (centreX - barWidth * 0.5f, top, barWidth, graph.getBottom() - top);
 
     const auto handle = handlePosition();
 
