@@ -59,6 +59,25 @@ namespace
     {
         return names.contains (name, ! juce::File::areFileNamesCaseSensitive());
     }
+
+    constexpr int kFocusRetryMs = 50;
+    constexpr int kFocusTries = 20;
+
+    /** Gives the field the keys once its window can take them. A window the host's window
+        system maps a moment after it was opened turns away a focus request made before that,
+        so the request is repeated until the field has the keys, for up to a second. */
+    void focusOnceShown (juce::Component::SafePointer<juce::TextEditor> field, int triesLeft)
+    {
+        if (field == nullptr || field->hasKeyboardFocus (false) || triesLeft <= 0)
+            return;
+
+        if (auto* window = field->getTopLevelComponent())
+            window->toFront (true);
+        field->grabKeyboardFocus();
+
+        if (! field->hasKeyboardFocus (false))
+            juce::Timer::callAfterDelay (kFocusRetryMs, [field, triesLeft] { focusOnceShown (field, triesLeft - 1); });
+    }
 }
 
 TopNav::TopNav (UIContext& contextToUse, CindralProcessor& processorToUse)
@@ -269,7 +288,7 @@ void TopNav::promptToSavePreset()
                                  handleSaveDialogResult (bar, result, typedName);
                              }),
                              false);
-    field->grabKeyboardFocus();
+    focusOnceShown (field, kFocusTries);
 }
 
 void TopNav::handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, int result, const juce::String& typedName)
