@@ -1,5 +1,6 @@
 #include "engine/NoteHelpers.h"
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "support/TestSignals.h"
 #include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
@@ -120,6 +121,20 @@ int reddest (const juce::Image& image, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); ++x)
             red = juce::jmax (red, (int) image.getPixelAt (x, y).getRed());
     return red;
+}
+
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs ((int) pa.getRed() - (int) pb.getRed()),
+                                  std::abs ((int) pa.getGreen() - (int) pb.getGreen()),
+                                  std::abs ((int) pa.getBlue() - (int) pb.getBlue()));
+        }
+    return largest;
 }
 
 TEST (SpectrumGeometry, MapsTwentyHertzToTwentyKilohertzAcrossTheGraph)
@@ -411,15 +426,18 @@ TEST_F (SpectrumPanelTest, ThreeClosePeaksLabelOnlyWhatFitsStrongestFirst)
     EXPECT_TRUE (cindral::test::matchesReferenceImage (render (panel, 2.0f), "spectrum-peaks-2x"));
 }
 
-TEST_F (SpectrumPanelTest, SimpleLayoutFillsThePanelAndHidesTheLevelLabels)
+// The simple layout's graph fills its panel, so its level scale moves inside the graph, under
+// each line, where the normal layout keeps it in the margin.
+TEST_F (SpectrumPanelTest, SimpleLayoutFillsThePanelWithItsLevelScaleInside)
 {
-    const auto levelLabel = [this] (const juce::Image& image)
+    const auto minusTwelve = [this] { return spectrum::levelToY (48.0f / 72.0f, panel.graphArea()); };
+    const auto labelAt = [] (const juce::Image& image, juce::Rectangle<float> area)
     {
-        const auto y = spectrum::levelToY (48.0f / 72.0f, panel.graphArea());
-        return reddest (image, juce::Rectangle<float> (16.0f, y - 5.5f, 24.0f, 11.0f).getSmallestIntegerContainer());
+        return reddest (image, area.getSmallestIntegerContainer());
     };
 
-    EXPECT_GT (levelLabel (render (panel, 1.0f)), 80) << "the -12 label in the normal layout";
+    EXPECT_GT (labelAt (render (panel, 1.0f), { 16.0f, minusTwelve() - 5.5f, 24.0f, 11.0f }), 80)
+        << "the -12 label beside the graph in the normal layout";
 
     panel.setSimpleLayout (true);
     panel.setBounds (layout::spectrumPanelSimple.withZeroOrigin());
@@ -427,9 +445,27 @@ TEST_F (SpectrumPanelTest, SimpleLayoutFillsThePanelAndHidesTheLevelLabels)
 
     listen ({ { 220.0, 0.3f }, { 880.0, 0.2f }, { 3000.0, 0.1f } });
     test::settle (harness.animations);
-    const auto image = render (panel, 1.0f);
-    EXPECT_LT (levelLabel (image), 80);
+    EXPECT_GT (labelAt (render (panel, 1.0f), { 4.0f, minusTwelve() + 1.0f, 20.0f, 11.0f }), 80)
+        << "the -12 label inside the graph, under its line, in the simple layout";
     EXPECT_TRUE (cindral::test::matchesReferenceImage (render (panel, 2.0f), "spectrum-simple-2x"));
+}
+
+// The handle's glow reaches over the graph's edges: lighting it up and down must repaint all of
+// it, or a seam of the old glow stays above the graph, as a window painting only what was asked
+// for shows.
+TEST_F (SpectrumPanelTest, LightingTheHandleUpAndDownRepaintsAllOfItsGlow)
+{
+    test::settle (harness.animations);
+    cindral::test::SoftwarePeer peer (panel);
+    peer.paintPending();
+
+    for (const auto* step : { "hovered", "left" })
+    {
+        pointer.move (juce::StringRef (step) == juce::StringRef ("hovered") ? inGraph (1000.0f) : inGraph (25.0f));
+        peer.paintPending();
+        const auto whole = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+        EXPECT_LE (largestChannelDifference (peer.getPixels(), whole), 2) << step;
+    }
 }
 
 TEST_F (SpectrumPanelTest, HoveredBracketsAndPeakLightUp)

@@ -265,8 +265,16 @@ void SpectrumPanel::takeBandCentres()
 juce::Rectangle<int> SpectrumPanel::getRepaintArea()
 {
     // The curves, labels and bands stay inside the graph and the brackets' ends a pixel beyond;
-    // the handle's glow, which hovering and dragging light up, reaches over the graph's edges.
-    return graphArea().expanded (0.0f, kBracketEndOverhang).getUnion (handleArea()).getSmallestIntegerContainer();
+    // animate repaints what the handle covers outside it.
+    return graphArea().expanded (0.0f, kBracketEndOverhang).getSmallestIntegerContainer();
+}
+
+// Hovering, pressing and letting go light the handle up or down, and its glow reaches over
+// the graph's edges.
+void SpectrumPanel::repaintGraphAndHandle()
+{
+    repaint (getRepaintArea());
+    repaint (handleArea().getSmallestIntegerContainer());
 }
 
 juce::Point<float> SpectrumPanel::handlePosition() const noexcept
@@ -554,7 +562,7 @@ void SpectrumPanel::updateHover (juce::Point<float> position)
 
     hoverTarget = bracket;
     hoverPeak = overPeak;
-    repaint (getRepaintArea());
+    repaintGraphAndHandle();
 }
 
 void SpectrumPanel::mouseMove (const juce::MouseEvent& e)
@@ -566,7 +574,7 @@ void SpectrumPanel::mouseExit (const juce::MouseEvent&)
 {
     hoverTarget = none;
     hoverPeak = false;
-    repaint (getRepaintArea());
+    repaintGraphAndHandle();
 }
 
 void SpectrumPanel::mouseDown (const juce::MouseEvent& e)
@@ -597,7 +605,7 @@ void SpectrumPanel::mouseDown (const juce::MouseEvent& e)
         dragTo (e.position);
     }
 
-    repaint (getRepaintArea());
+    repaintGraphAndHandle();
 }
 
 void SpectrumPanel::mouseDrag (const juce::MouseEvent& e)
@@ -623,7 +631,7 @@ void SpectrumPanel::dragTo (juce::Point<float> position)
 
     value = parameter->getNormalisableRange().snapToLegalValue (value);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    repaint (getRepaintArea());
+    repaintGraphAndHandle();
 }
 
 void SpectrumPanel::mouseUp (const juce::MouseEvent& e)
@@ -633,7 +641,7 @@ void SpectrumPanel::mouseUp (const juce::MouseEvent& e)
 
     dragTarget = none;
     updateHover (e.position);
-    repaint (getRepaintArea());
+    repaintGraphAndHandle();
 }
 
 void SpectrumPanel::mouseDoubleClick (const juce::MouseEvent& e)
@@ -653,7 +661,7 @@ void SpectrumPanel::mouseDoubleClick (const juce::MouseEvent& e)
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->getDefaultValue());
     parameter->endChangeGesture();
-    repaint (getRepaintArea());
+    repaintGraphAndHandle();
 }
 
 bool SpectrumPanel::hitTest (int x, int y)

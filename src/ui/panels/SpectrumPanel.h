@@ -104,6 +104,7 @@ private:
     juce::Point<float> handlePosition() const noexcept;
     /** The handle with its glow, which reaches over the graph's edges. */
     juce::Rectangle<float> handleArea() const noexcept;
+    void repaintGraphAndHandle();
 
     void paintTopLines (juce::Graphics& g) const;
     void paintGridLabels (juce::Graphics& g) const;
