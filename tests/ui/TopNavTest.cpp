@@ -548,6 +548,39 @@ TEST_F (TopNavTest, TheSaveDialogsFieldTakesTheKeysAndAUserPresetIsToldApartFrom
     EXPECT_FALSE (itemsOf (*yours)[0].ticked) << "the factory preset plays, not the user's";
 }
 
+// Return must never replace or delete a preset; the boxes open over the editor, above it.
+TEST_F (TopNavTest, ReturnNeverReplacesOrDeletesAndTheBoxesOpenOverTheEditor)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Keeper"));
+    ASSERT_TRUE (presets().loadUserPreset ("Keeper"));
+    const auto saved = presetFile ("Keeper").loadFileAsString();
+    const auto editor = openEditor();
+    auto& bar = editor->getTopNav();
+
+    bar.promptToDeletePreset();
+    pumpMessages();
+    auto* box = openAlert();
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->isAlwaysOnTop());
+    const auto offset = box->getBounds().getCentre() - editor->getScreenBounds().getCentre();
+    EXPECT_LE (std::abs (offset.x) + std::abs (offset.y), 2) << "centred over the editor";
+    pressReturn (*box);
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_TRUE (presetFile ("Keeper").existsAsFile()) << "Return cancels the delete";
+
+    setPlain (param::zovaz, 12.0f);
+    bar.promptToSavePreset();
+    pumpMessages();
+    pressReturn (*openAlert());
+    pumpMessages();
+    auto* replace = openAlert();
+    ASSERT_NE (replace, nullptr);
+    EXPECT_EQ (replace->getName(), "REPLACE PRESET");
+    pressReturn (*replace);
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_EQ (presetFile ("Keeper").loadFileAsString(), saved) << "Return cancels the replace";
+}
+
 TEST_F (TopNavTest, TheBarNamesWhatPlaysAfterASlotSwitchAnUndoAndARedo)
 {
     const auto editor = openEditor();

@@ -42,17 +42,23 @@ namespace
     const juce::String kDirtyMark (" *");
     const juce::String kNameField ("name");
 
-    juce::MessageBoxOptions messageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+    /** A question whose first answer replaces or removes a file. CANCEL has the keys when it
+        opens and answers Return as well as Escape, so only a click, or Tab and then Return,
+        does the deed. */
+    juce::AlertWindow* confirmationBox (const juce::String& title, const juce::String& message, const juce::String& action)
     {
-        return juce::MessageBoxOptions().withIconType (icon).withTitle (title).withMessage (message);
+        auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+        box->addButton (action, 1);
+        box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+        return box;
     }
 
-    void showRefusedNameWarning()
+    juce::Component* buttonNamed (juce::AlertWindow& box, const juce::String& text)
     {
-        juce::AlertWindow::showAsync (messageBox (juce::MessageBoxIconType::WarningIcon, "THAT NAME WILL NOT WORK",
-                                                  "A preset name cannot contain  / : * ? \" < > or |.")
-                                          .withButton ("OK"),
-                                      nullptr);
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
     }
 
     bool isListed (const juce::StringArray& names, const juce::String& name)
@@ -63,20 +69,20 @@ namespace
     constexpr int kFocusRetryMs = 50;
     constexpr int kFocusTries = 20;
 
-    /** Gives the field the keys once its window can take them. A window the host's window
-        system maps a moment after it was opened turns away a focus request made before that,
-        so the request is repeated until the field has the keys, for up to a second. */
-    void focusOnceShown (juce::Component::SafePointer<juce::TextEditor> field, int triesLeft)
+    /** Gives a dialog's control the keys once its window can take them. A window the host's
+        window system maps a moment after it was opened turns away a focus request made before
+        that, so the request is repeated until the control has the keys, for up to a second. */
+    void focusOnceShown (juce::Component::SafePointer<juce::Component> control, int triesLeft)
     {
-        if (field == nullptr || field->hasKeyboardFocus (false) || triesLeft <= 0)
+        if (control == nullptr || control->hasKeyboardFocus (false) || triesLeft <= 0)
             return;
 
-        if (auto* window = field->getTopLevelComponent())
+        if (auto* window = control->getTopLevelComponent())
             window->toFront (true);
-        field->grabKeyboardFocus();
+        control->grabKeyboardFocus();
 
-        if (! field->hasKeyboardFocus (false))
-            juce::Timer::callAfterDelay (kFocusRetryMs, [field, triesLeft] { focusOnceShown (field, triesLeft - 1); });
+        if (! control->hasKeyboardFocus (false))
+            juce::Timer::callAfterDelay (kFocusRetryMs, [control, triesLeft] { focusOnceShown (control, triesLeft - 1); });
     }
 }
 
@@ -279,16 +285,34 @@ void TopNav::promptToSavePreset()
     auto* field = window->getTextEditor (kNameField);
     field->setSelectAllWhenFocused (true);
 
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create ([bar = juce::Component::SafePointer<TopNav> (this), window] (int result)
+    openDialog (window, [bar = juce::Component::SafePointer<TopNav> (this)] (int result, juce::AlertWindow& dialog)
+    {
+        handleSaveDialogResult (bar, result, dialog.getTextEditorContents (kNameField));
+    });
+    focusOnceShown (field, kFocusTries);
+}
+
+void TopNav::openDialog (juce::AlertWindow* dialog, std::function<void (int, juce::AlertWindow&)> onAnswer)
+{
+    // Over the editor rather than in the middle of the main display, and above a plug-in window
+    // its host keeps on top. The dialog belongs to its answer, which a closed editor cannot stop.
+    dialog->setAlwaysOnTop (true);
+    dialog->centreAroundComponent (getTopLevelComponent(), dialog->getWidth(), dialog->getHeight());
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create ([dialog, onAnswer = std::move (onAnswer)] (int result)
                              {
-                                 std::unique_ptr<juce::AlertWindow> owned (window);
-                                 const auto typedName = owned->getTextEditorContents (kNameField);
-                                 owned.reset();
-                                 handleSaveDialogResult (bar, result, typedName);
+                                 std::unique_ptr<juce::AlertWindow> owned (dialog);
+                                 onAnswer (result, *owned);
                              }),
                              false);
-    focusOnceShown (field, kFocusTries);
+}
+
+void TopNav::showRefusedNameWarning()
+{
+    auto* warning = new juce::AlertWindow ("THAT NAME WILL NOT WORK", "A preset name cannot contain  / : * ? \" < > or |.",
+                                           juce::MessageBoxIconType::WarningIcon);
+    warning->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    openDialog (warning, [] (int, juce::AlertWindow&) {});
 }
 
 void TopNav::handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, int result, const juce::String& typedName)
@@ -298,7 +322,7 @@ void TopNav::handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, i
         return;
 
     if (! PresetManager::isAcceptableName (name))
-        return showRefusedNameWarning();
+        return bar->showRefusedNameWarning();
 
     bar->saveAsked (name);
 }
@@ -308,15 +332,15 @@ void TopNav::saveAsked (const juce::String& name)
     if (! isListed (presets().getUserPresetNames(), name))
         return save (name);
 
-    juce::AlertWindow::showAsync (messageBox (juce::MessageBoxIconType::QuestionIcon, "REPLACE PRESET",
-                                              "\"" + name + "\" already exists. Replace it?")
-                                      .withButton ("REPLACE")
-                                      .withButton ("CANCEL"),
-                                  [bar = juce::Component::SafePointer<TopNav> (this), name] (int result)
-                                  {
-                                      if (result == 1 && bar != nullptr)
-                                          bar->save (name);
-                                  });
+    auto* box = confirmationBox ("REPLACE PRESET", "\"" + name + "\" already exists. Replace it?", "REPLACE");
+    const juce::Component::SafePointer<juce::Component> cancel (buttonNamed (*box, "CANCEL"));
+    openDialog (box,
+                [bar = juce::Component::SafePointer<TopNav> (this), name] (int result, juce::AlertWindow&)
+                {
+                    if (result == 1 && bar != nullptr)
+                        bar->save (name);
+                });
+    focusOnceShown (cancel, kFocusTries);
 }
 
 // By value: the store rescans its list while saving, and the name may have come from that list.
@@ -332,15 +356,15 @@ void TopNav::promptToDeletePreset()
     if (name.isEmpty())
         return;
 
-    juce::AlertWindow::showAsync (messageBox (juce::MessageBoxIconType::QuestionIcon, "DELETE PRESET",
-                                              "Delete \"" + name + "\"? This cannot be undone.")
-                                      .withButton ("DELETE")
-                                      .withButton ("CANCEL"),
-                                  [bar = juce::Component::SafePointer<TopNav> (this), name] (int result)
-                                  {
-                                      if (bar != nullptr)
-                                          bar->deleteAsked (result, name);
-                                  });
+    auto* box = confirmationBox ("DELETE PRESET", "Delete \"" + name + "\"? This cannot be undone.", "DELETE");
+    const juce::Component::SafePointer<juce::Component> cancel (buttonNamed (*box, "CANCEL"));
+    openDialog (box,
+                [bar = juce::Component::SafePointer<TopNav> (this), name] (int result, juce::AlertWindow&)
+                {
+                    if (bar != nullptr)
+                        bar->deleteAsked (result, name);
+                });
+    focusOnceShown (cancel, kFocusTries);
 }
 
 void TopNav::deleteAsked (int result, const juce::String& name)

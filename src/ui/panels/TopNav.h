@@ -59,6 +59,8 @@ private:
     PresetManager& presets() const noexcept { return processor.getPresetManager(); }
     void configureButtons();
     void connectHandlers();
+    void openDialog (juce::AlertWindow* dialog, std::function<void (int, juce::AlertWindow&)> onAnswer);
+    void showRefusedNameWarning();
     void saveAsked (const juce::String& name);
     void save (juce::String name);
     void deleteAsked (int result, const juce::String& name);
