@@ -32,6 +32,10 @@ public:
     void prepare (double rampRate, int numChannels);
     void reset();
     void setZovaz (float amount);
+
+    /** Whether the drive is still gliding towards the last amount set: its curve is then chosen
+        run by run. */
+    bool isGliding() const noexcept { return zovazRamp.isSmoothing(); }
     void process (juce::dsp::AudioBlock<float> oversampledBlock);
 
 private:

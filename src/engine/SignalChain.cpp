@@ -219,6 +219,12 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     inputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
     const auto inputRms = blockRms (buffer, c, n);
 
+    // Settings that hold for the whole block, whatever runs it is cut into.
+    pitchShifter.setControls (p[param::pitch], p[param::pitchBlend], p.choice (param::pitchMode));
+    scatterEq.update (p[param::scatterOn], p[param::scatterAmt], p[param::scatterSeed]);
+    stereoStage.setWidth (juce::jlimit (0.0f, 2.0f, p[param::width] / 100.0f));
+    stereoStage.setBassMono (p[param::bassMono]);
+
     const auto cellByCell = settingsMoveWithinBlock (p);
     RunOutcome lastRun;
     auto deepestGainReductionDb = 0.0f;
@@ -242,7 +248,7 @@ bool SignalChain::settingsMoveWithinBlock (const BlockParameters& p) const noexc
     const auto lfoModulates = p.isOn (param::lfoFreqOn) || p.isOn (param::lfoVolOn) || p.isOn (param::lfoPanOn)
                            || p.isOn (param::lfoZovazOn);
     const auto zovazGliding = zovazReached.value_or (zovazAmountOf (p)) != zovazAmountOf (p);
-    return lfoModulates || zovazGliding || freqRamp.isSmoothing() || focusRamp.isSmoothing();
+    return lfoModulates || zovazGliding || saturator.isGliding() || freqRamp.isSmoothing() || focusRamp.isSmoothing();
 }
 
 void SignalChain::followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
@@ -278,10 +284,7 @@ SignalChain::RunOutcome SignalChain::processRun (juce::AudioBuffer<float>& run, 
 
     juce::dsp::AudioBlock<float> block (run.getArrayOfWritePointers(), (size_t) c, (size_t) n);
 
-    pitchShifter.setControls (p[param::pitch], p[param::pitchBlend], p.choice (param::pitchMode));
     pitchShifter.process (block);
-
-    scatterEq.update (p[param::scatterOn], p[param::scatterAmt], p[param::scatterSeed]);
     scatterEq.process (block);
 
     const auto placement = p.choice (param::drivePlace);
@@ -334,8 +337,6 @@ SignalChain::RunOutcome SignalChain::processRun (juce::AudioBuffer<float>& run, 
 
     mixDryAndWet (run, c, n);
 
-    stereoStage.setWidth (juce::jlimit (0.0f, 2.0f, p[param::width] / 100.0f));
-    stereoStage.setBassMono (p[param::bassMono]);
     stereoStage.process (block);
 
     if (p.isOn (param::delta))
@@ -356,8 +357,8 @@ Glide SignalChain::zovazGlide (const BlockParameters& p, float lfoStart, float l
         return p.isOn (param::lfoZovazOn) ? ModulationLfo::modulateZovaz (setting, lfoValue, depth) : setting;
     };
 
-    // A block sets out from wherever the last one arrived, so a control, a depth or an LFO that
-    // jumped between blocks glides instead; only the first block after a reset starts afresh.
+    // A run sets out from wherever the last one arrived, so a control, a depth or an LFO that
+    // jumped between runs glides instead; only the first run after a reset starts afresh.
     const Glide glide (zovazReached.value_or (modulated (lfoStart)), modulated (lfoEnd));
     zovazReached = glide.end;
     return glide;

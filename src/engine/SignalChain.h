@@ -97,7 +97,7 @@ private:
     void followTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 
     float oversamplerLatency() const noexcept;
-    /** The block's zovaz amount, from where the last block left it to its value at the block's end. */
+    /** The run's zovaz amount, from where the last run left it to its value at the run's end. */
     Glide zovazGlide (const BlockParameters& params, float lfoStart, float lfoEnd) noexcept;
     void setRampsWithoutRamping (const BlockParameters& params) noexcept;
     void delayDryPath (int numChannels, int numSamples) noexcept;
@@ -136,7 +136,7 @@ private:
     double previousPpq = -1.0;
     int samplesIntoCell = 0; // where the stream stands in the current cell
     int runCapacity = kCellSamples; // the longest run: the prepared block size, at least one cell
-    std::optional<float> zovazReached; // the zovaz amount the last block arrived at; none after a reset
+    std::optional<float> zovazReached; // the zovaz amount the last run arrived at; none after a reset
 
     VisualState visualState;
 

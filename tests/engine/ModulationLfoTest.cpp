@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -85,6 +86,29 @@ TEST (ModulationLfo, SyncedRatesFollowTheHostTempoAndBarGrid)
         const auto beatsPerHalfCycle = 1.0 / c.hz; // 2 beats a second at 120 BPM
         step (lfo, hostAt (beatsPerHalfCycle, true), 1);
         EXPECT_NEAR (lfo.getPhaseStart(), 0.5f, kPhaseTolerance);
+    }
+}
+
+// The host's position is taken once per block; a block cut into runs of any length ends where
+// one run over the whole block ends.
+TEST (ModulationLfo, RunsOfAnyLengthEndWhereOneRunOverTheBlockEnds)
+{
+    constexpr int kBlockLength = 4096;
+    for (const auto& settings : { synced (kQuarterNote, Lfo::straight, Lfo::square), freeAt (3.3f) })
+    {
+        auto whole = preparedLfo (settings);
+        step (whole, hostAt (1.25, true), kBlockLength);
+
+        for (const auto runLength : { 1, 5, 27, 32 })
+        {
+            auto cut = preparedLfo (settings);
+            cut.follow (hostAt (1.25, true));
+            for (int done = 0; done < kBlockLength; done += runLength)
+                cut.advance (std::min (runLength, kBlockLength - done));
+
+            EXPECT_NEAR (cut.getPhaseEnd(), whole.getPhaseEnd(), kPhaseTolerance) << "runs of " << runLength;
+            EXPECT_EQ (cut.getValueEnd(), whole.getValueEnd()) << "runs of " << runLength;
+        }
     }
 }
 

@@ -42,17 +42,6 @@ namespace
     const juce::String kDirtyMark (" *");
     const juce::String kNameField ("name");
 
-    /** A question whose first answer replaces or removes a file. CANCEL has the keys when it
-        opens and answers Return as well as Escape, so only a click, or Tab and then Return,
-        does the deed. */
-    juce::AlertWindow* confirmationBox (const juce::String& title, const juce::String& message, const juce::String& action)
-    {
-        auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
-        box->addButton (action, 1);
-        box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
-        return box;
-    }
-
     juce::Component* buttonNamed (juce::AlertWindow& box, const juce::String& text)
     {
         for (auto* child : box.getChildren())
@@ -332,14 +321,29 @@ void TopNav::saveAsked (const juce::String& name)
     if (! isListed (presets().getUserPresetNames(), name))
         return save (name);
 
-    auto* box = confirmationBox ("REPLACE PRESET", "\"" + name + "\" already exists. Replace it?", "REPLACE");
+    confirm ("REPLACE PRESET", "\"" + name + "\" already exists. Replace it?", "REPLACE",
+             [bar = juce::Component::SafePointer<TopNav> (this), name]
+             {
+                 if (bar != nullptr)
+                     bar->save (name);
+             });
+}
+
+// A question whose first answer replaces or removes a file. CANCEL has the keys when it opens
+// and answers Return as well as Escape, so only a click, or Tab and then Return, does the deed.
+void TopNav::confirm (const juce::String& title, const juce::String& message, const juce::String& action,
+                      std::function<void()> onConfirmed)
+{
+    auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    box->addButton (action, 1);
+    box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+
     const juce::Component::SafePointer<juce::Component> cancel (buttonNamed (*box, "CANCEL"));
-    openDialog (box,
-                [bar = juce::Component::SafePointer<TopNav> (this), name] (int result, juce::AlertWindow&)
-                {
-                    if (result == 1 && bar != nullptr)
-                        bar->save (name);
-                });
+    openDialog (box, [onConfirmed = std::move (onConfirmed)] (int result, juce::AlertWindow&)
+    {
+        if (result == 1)
+            onConfirmed();
+    });
     focusOnceShown (cancel, kFocusTries);
 }
 
@@ -356,20 +360,17 @@ void TopNav::promptToDeletePreset()
     if (name.isEmpty())
         return;
 
-    auto* box = confirmationBox ("DELETE PRESET", "Delete \"" + name + "\"? This cannot be undone.", "DELETE");
-    const juce::Component::SafePointer<juce::Component> cancel (buttonNamed (*box, "CANCEL"));
-    openDialog (box,
-                [bar = juce::Component::SafePointer<TopNav> (this), name] (int result, juce::AlertWindow&)
-                {
-                    if (bar != nullptr)
-                        bar->deleteAsked (result, name);
-                });
-    focusOnceShown (cancel, kFocusTries);
+    confirm ("DELETE PRESET", "Delete \"" + name + "\"? This cannot be undone.", "DELETE",
+             [bar = juce::Component::SafePointer<TopNav> (this), name]
+             {
+                 if (bar != nullptr)
+                     bar->deleteConfirmed (name);
+             });
 }
 
-void TopNav::deleteAsked (int result, const juce::String& name)
+void TopNav::deleteConfirmed (const juce::String& name)
 {
-    if (result != 1 || ! presets().deleteUserPreset (name))
+    if (! presets().deleteUserPreset (name))
         return;
 
     presets().loadFactoryPreset (0);

@@ -63,7 +63,9 @@ private:
     void showRefusedNameWarning();
     void saveAsked (const juce::String& name);
     void save (juce::String name);
-    void deleteAsked (int result, const juce::String& name);
+    void confirm (const juce::String& title, const juce::String& message, const juce::String& action,
+                  std::function<void()> onConfirmed);
+    void deleteConfirmed (const juce::String& name);
 
     UIContext& context;
     CindralProcessor& processor;
