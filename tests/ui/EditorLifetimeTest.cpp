@@ -46,7 +46,7 @@ int numOpenAlerts()
     return alerts;
 }
 
-/** The user clicks the first button of every box still open, after its editor has gone. */
+/** Answers every box still open, as the user would click its first button. */
 void answerEveryAlert()
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
@@ -91,9 +91,9 @@ protected:
 };
 
 // A host opens and closes the window while the transport runs, and now and then the user still
-// has the preset menu or one of the preset boxes open at that moment. Nothing may be left
-// behind or answer into a closed editor; the sanitizer builds watch for leaks, use after free
-// and races on the way.
+// has the preset menu or one of the preset boxes open at that moment. The box goes with its
+// editor, unanswered, and nothing may be left behind; the sanitizer builds watch for leaks, use
+// after free and races on the way.
 TEST_F (EditorLifetime, OpensAndClosesAHundredTimesWhileTheAudioThreadPlays)
 {
     CindralProcessor processor;
@@ -131,9 +131,8 @@ TEST_F (EditorLifetime, OpensAndClosesAHundredTimesWhileTheAudioThreadPlays)
             processor.editorBeingDeleted (editor.get());
             editor.reset();
             EXPECT_EQ (processor.getActiveEditor(), nullptr) << "opening " << opening;
-            pumpMessages (10);
-            answerEveryAlert();
             EXPECT_EQ (numOpenAlerts(), 0) << "opening " << opening;
+            pumpMessages (10);
         }
 
         audio.finish();
@@ -147,10 +146,36 @@ TEST_F (EditorLifetime, OpensAndClosesAHundredTimesWhileTheAudioThreadPlays)
     EXPECT_EQ (badSamples, 0);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindows);
 
-    // The boxes answered after their editor closed acted on nothing.
+    // The boxes closed with their editors acted on nothing.
     EXPECT_TRUE (PresetManager::getPresetsFolder().getChildFile ("Survivor.cindral").existsAsFile());
     EXPECT_EQ (presets.getUserPresetNames().size(), 1);
     processor.releaseResources();
+}
+
+// A host that unloads the plug-in closes its window first and then deletes the processor, in
+// the same turn of its message loop, with the save dialog still open in front. Nothing of the
+// plug-in may stay on the screen or in memory, and the dialog's answer, due later, must not run.
+TEST_F (EditorLifetime, UnloadedWithTheSaveDialogOpenLeavesNothingBehind)
+{
+    const auto desktopWindows = juce::Desktop::getInstance().getNumComponents();
+    {
+        CindralProcessor processor;
+        processor.prepareToPlay (kRate, kBlock);
+        auto editor = openInAWindow (processor);
+        ASSERT_NE (editor, nullptr);
+        pumpMessages (30);
+        dynamic_cast<CindralEditor&> (*editor).getTopNav().promptToSavePreset();
+        ASSERT_EQ (numOpenAlerts(), 1);
+
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        processor.releaseResources();
+    }
+
+    EXPECT_EQ (numOpenAlerts(), 0);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindows);
+    pumpMessages (50);
+    EXPECT_EQ (PresetManager::getPresetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 // The large mascot artwork is decoded in the background when the editor opens; a host that

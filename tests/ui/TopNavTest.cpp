@@ -424,23 +424,25 @@ TEST_F (TopNavTest, EveryButtonIsReachableByTabWithATitleAndReturnActivates)
     EXPECT_TRUE (button (bar, kSimpleTip).getToggleState()) << "the editor sets the switch";
 }
 
-TEST_F (TopNavTest, ClosingTheEditorWithTheDialogsOpenIsHarmlessAndWritesNothing)
+TEST_F (TopNavTest, ClosingTheEditorClosesItsDialogsUnansweredAndWritesNothing)
 {
     ASSERT_TRUE (presets().saveUserPreset ("Survivor"));
     ASSERT_TRUE (presets().loadUserPreset ("Survivor"));
+    const auto desktopWindows = juce::Desktop::getInstance().getNumComponents();
     auto editor = openEditor();
     juce::Component::SafePointer<TopNav> bar (&editor->getTopNav());
 
     bar->showPresetMenu();
     bar->promptToSavePreset();
-    auto* saveDialog = openAlert();
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog (openAlert());
     ASSERT_NE (saveDialog, nullptr);
     saveDialog->getTextEditor ("name")->setText ("Ghost");
 
     editor.reset();
     EXPECT_TRUE (bar == nullptr);
+    EXPECT_TRUE (saveDialog == nullptr) << "the dialog goes with its editor";
 
-    answer (*saveDialog, 1);
+    // A menu answer that arrives after the editor closed acts on nothing.
     TopNav::handlePresetMenuResult (bar, 1, kNumFactory);
     TopNav::handlePresetMenuResult (bar, TopNav::kDeleteItemId, kNumFactory);
     TopNav::handlePresetMenuResult (bar, TopNav::kSaveAsItemId, kNumFactory);
@@ -448,16 +450,17 @@ TEST_F (TopNavTest, ClosingTheEditorWithTheDialogsOpenIsHarmlessAndWritesNothing
     pumpMessages();
 
     EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindows);
     EXPECT_FALSE (presetFile ("Ghost").existsAsFile());
     EXPECT_TRUE (presetFile ("Survivor").existsAsFile());
     EXPECT_EQ (presets().getCurrentName(), "Survivor");
 
     editor = openEditor();
     editor->getTopNav().promptToDeletePreset();
-    auto* deleteBox = openAlert();
-    ASSERT_NE (deleteBox, nullptr);
+    ASSERT_NE (openAlert(), nullptr);
     editor.reset();
-    answer (*deleteBox, 1);
+    pumpMessages();
+    EXPECT_EQ (openAlert(), nullptr);
     EXPECT_TRUE (presetFile ("Survivor").existsAsFile());
 }
 
@@ -717,6 +720,88 @@ TEST_F (TopNavTest, LooksAsDesignedInItsStates)
 
         EXPECT_TRUE (test::matchesReferenceImage (sheet, "topnav-" + juce::String (scale) + "x"));
     }
+}
+
+/** The desktop windows whose name is `name`, in the order they opened. */
+std::vector<juce::Component*> desktopWindowsNamed (const juce::String& name)
+{
+    std::vector<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window->getName() == name && window->isVisible())
+            windows.push_back (window);
+    return windows;
+}
+
+/** Snapshots laid side by side on the editor's canvas, top-aligned, 16 px apart. */
+juce::Image sideBySide (const std::vector<juce::Image>& images)
+{
+    constexpr int gap = 16;
+    int width = gap, height = 0;
+    for (const auto& image : images)
+    {
+        width += image.getWidth() + gap;
+        height = std::max (height, image.getHeight());
+    }
+
+    juce::Image sheet (juce::Image::ARGB, width, height + 2 * gap, true);
+    juce::Graphics g (sheet);
+    g.fillAll (ui::tokens().colours.canvas);
+    int x = gap;
+    for (const auto& image : images)
+    {
+        g.drawImageAt (image, x, gap);
+        x += image.getWidth() + gap;
+    }
+    return sheet;
+}
+
+juce::Image snapshot (juce::Component& window, int scale)
+{
+    return window.createComponentSnapshot (window.getLocalBounds(), true, (float) scale);
+}
+
+// The preset menu with a category open, and the save and delete boxes, as the user sees them.
+TEST_F (TopNavTest, TheMenuAndTheBoxesLookLikeTheProduct)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Sunday Roast"));
+    ASSERT_TRUE (presets().loadUserPreset ("Sunday Roast"));
+    const auto editor = openEditor();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& bar = editor->getTopNav();
+
+    // No pause for messages while the menu is open: a menu whose process has no focused window
+    // on a bare X server closes on its own.
+    bar.showPresetMenu();
+    auto menus = desktopWindowsNamed ("menu");
+    ASSERT_EQ (menus.size(), 1u);
+    menus[0]->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menus[0]->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    menus = desktopWindowsNamed ("menu");
+    ASSERT_EQ (menus.size(), 2u) << "the first category opens beside the menu";
+
+    for (const auto scale : { 1, 2 })
+        EXPECT_TRUE (test::matchesReferenceImage (sideBySide ({ snapshot (*menus[0], scale), snapshot (*menus[1], scale) }),
+                                                  "preset-menu-" + juce::String (scale) + "x"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+
+    bar.promptToSavePreset();
+    pumpMessages();
+    auto* saveDialog = openAlert();
+    ASSERT_NE (saveDialog, nullptr);
+    std::vector<juce::Image> saveShots { snapshot (*saveDialog, 1), snapshot (*saveDialog, 2) };
+    answer (*saveDialog, 0);
+
+    bar.promptToDeletePreset();
+    pumpMessages();
+    auto* deleteBox = openAlert();
+    ASSERT_NE (deleteBox, nullptr);
+    for (const auto scale : { 1, 2 })
+        EXPECT_TRUE (test::matchesReferenceImage (sideBySide ({ saveShots[(size_t) scale - 1], snapshot (*deleteBox, scale) }),
+                                                  "preset-dialogs-" + juce::String (scale) + "x"));
+    answer (*deleteBox, 0);
 }
 
 } // namespace

@@ -231,7 +231,9 @@ void TopNav::showPresetMenu()
 {
     const auto numFactoryPresets = (int) PresetManager::getFactoryPresets().size();
     presetMenuOpen = true;
-    buildPresetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browseButton),
+    auto menu = buildPresetMenu();
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browseButton),
                                      [bar = juce::Component::SafePointer<TopNav> (this), numFactoryPresets] (int result)
                                      {
                                          if (bar != nullptr)
@@ -264,8 +266,7 @@ void TopNav::handlePresetMenuResult (juce::Component::SafePointer<TopNav> bar, i
 //==============================================================================
 void TopNav::promptToSavePreset()
 {
-    auto* window = new juce::AlertWindow ("SAVE PRESET", "Name it. Saving over an existing name replaces it.",
-                                          juce::MessageBoxIconType::NoIcon);
+    auto window = makeDialog ("SAVE PRESET", "Name it. Saving over an existing name replaces it.");
     window->addTextEditor (kNameField, presets().getCurrentName(), {}, false);
     window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -274,34 +275,46 @@ void TopNav::promptToSavePreset()
     auto* field = window->getTextEditor (kNameField);
     field->setSelectAllWhenFocused (true);
 
-    openDialog (window, [bar = juce::Component::SafePointer<TopNav> (this)] (int result, juce::AlertWindow& dialog)
+    openDialog (std::move (window), [bar = juce::Component::SafePointer<TopNav> (this)] (int result, juce::AlertWindow& answered)
     {
-        handleSaveDialogResult (bar, result, dialog.getTextEditorContents (kNameField));
+        handleSaveDialogResult (bar, result, answered.getTextEditorContents (kNameField));
     });
     focusOnceShown (field, kFocusTries);
 }
 
-void TopNav::openDialog (juce::AlertWindow* dialog, std::function<void (int, juce::AlertWindow&)> onAnswer)
+std::unique_ptr<juce::AlertWindow> TopNav::makeDialog (const juce::String& title, const juce::String& message)
+{
+    auto box = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon);
+    box->setLookAndFeel (&lookAndFeel);
+    return box;
+}
+
+void TopNav::openDialog (std::unique_ptr<juce::AlertWindow> box, std::function<void (int, juce::AlertWindow&)> onAnswer)
 {
     // Over the editor rather than in the middle of the main display, and above a plug-in window
-    // its host keeps on top. The dialog belongs to its answer, which a closed editor cannot stop.
+    // its host keeps on top.
+    dialog = std::move (box);
     dialog->setAlwaysOnTop (true);
     dialog->centreAroundComponent (getTopLevelComponent(), dialog->getWidth(), dialog->getHeight());
     dialog->enterModalState (true,
-                             juce::ModalCallbackFunction::create ([dialog, onAnswer = std::move (onAnswer)] (int result)
+                             juce::ModalCallbackFunction::create ([bar = juce::Component::SafePointer<TopNav> (this),
+                                                                   onAnswer = std::move (onAnswer)] (int result)
                              {
-                                 std::unique_ptr<juce::AlertWindow> owned (dialog);
-                                 onAnswer (result, *owned);
+                                 // A dialog closed with its editor has already gone and answers nothing.
+                                 if (bar == nullptr || bar->dialog == nullptr)
+                                     return;
+
+                                 const auto answered = std::move (bar->dialog);
+                                 onAnswer (result, *answered);
                              }),
                              false);
 }
 
 void TopNav::showRefusedNameWarning()
 {
-    auto* warning = new juce::AlertWindow ("THAT NAME WILL NOT WORK", "A preset name cannot contain  / : * ? \" < > or |.",
-                                           juce::MessageBoxIconType::WarningIcon);
+    auto warning = makeDialog ("THAT NAME WILL NOT WORK", "A preset name cannot contain  / : * ? \" < > or |.");
     warning->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-    openDialog (warning, [] (int, juce::AlertWindow&) {});
+    openDialog (std::move (warning), [] (int, juce::AlertWindow&) {});
 }
 
 void TopNav::handleSaveDialogResult (juce::Component::SafePointer<TopNav> bar, int result, const juce::String& typedName)
@@ -334,12 +347,12 @@ void TopNav::saveAsked (const juce::String& name)
 void TopNav::confirm (const juce::String& title, const juce::String& message, const juce::String& action,
                       std::function<void()> onConfirmed)
 {
-    auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    auto box = makeDialog (title, message);
     box->addButton (action, 1);
     box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
 
     const juce::Component::SafePointer<juce::Component> cancel (buttonNamed (*box, "CANCEL"));
-    openDialog (box, [onConfirmed = std::move (onConfirmed)] (int result, juce::AlertWindow&)
+    openDialog (std::move (box), [onConfirmed = std::move (onConfirmed)] (int result, juce::AlertWindow&)
     {
         if (result == 1)
             onConfirmed();

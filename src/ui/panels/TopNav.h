@@ -4,6 +4,7 @@
 #include "ui/controls/GlassButton.h"
 #include "ui/core/AnimatedComponent.h"
 #include "ui/core/UIContext.h"
+#include "ui/design/CindralLookAndFeel.h"
 
 #include <functional>
 
@@ -12,9 +13,9 @@ namespace cindral::ui
 
 /** The bar across the top of the editor: brand mark, simple-mode switch, preset browser,
     compare slots A and B with COPY, RANDOMIZE and settings. It drives the processor's preset
-    store and slots and owns the preset menu and the save and delete dialogs. Those dialogs
-    outlive the bar when the editor closes while one is open, so each holds only a weak
-    reference to it and answers nothing once it is gone. */
+    store and slots and owns the preset menu and the save and delete dialogs. A dialog still
+    open when the editor closes goes with it, unanswered, so nothing of the plug-in is left on
+    the screen of a host that unloads it next. */
 class TopNav : public AnimatedComponent
 {
 public:
@@ -59,7 +60,8 @@ private:
     PresetManager& presets() const noexcept { return processor.getPresetManager(); }
     void configureButtons();
     void connectHandlers();
-    void openDialog (juce::AlertWindow* dialog, std::function<void (int, juce::AlertWindow&)> onAnswer);
+    std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message);
+    void openDialog (std::unique_ptr<juce::AlertWindow> box, std::function<void (int, juce::AlertWindow&)> onAnswer);
     void showRefusedNameWarning();
     void saveAsked (const juce::String& name);
     void save (juce::String name);
@@ -74,6 +76,10 @@ private:
     GlassButton slotAButton, slotBButton, copyButton;
     GlassButton randomizeButton, simpleModeButton, settingsButton;
     bool presetMenuOpen = false;
+
+    // Declared before the dialog, which draws with it until the end.
+    CindralLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::AlertWindow> dialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopNav)
 };
