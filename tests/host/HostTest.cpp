@@ -3,6 +3,7 @@
 #include "ScreenCapture.h"
 #include "shared/ParameterTable.h"
 #include "support/HostTorture.h"
+#include "support/EditorRegions.h"
 #include "support/PlayingTransport.h"
 #include "support/ReferenceImage.h"
 #include "support/TestSignals.h"
@@ -750,22 +751,32 @@ TEST_F (HostedVst3, ItsEditorOnScreenLooksAsDesignedAndFollowsTheSession)
     const auto opened = screenshotOf (*host.editor);
     ASSERT_TRUE (opened.isValid());
 
+    // Under Wine the fonts are drawn by another renderer, so text is judged by its regions' mean
+    // colour there; everything else is judged pixel by pixel everywhere.
    #if JUCE_WINDOWS
     const juce::String renderName ("editor-vst3-windows");
-    const cindral::test::ImageTolerance tolerance { 1.5, 0.03 };
+    cindral::test::ImageTolerance tolerance { cindral::test::ImageTolerance::Rule::fontsMayDiffer };
    #else
     const juce::String renderName ("editor-vst3-linux");
-    const cindral::test::ImageTolerance tolerance;
+    cindral::test::ImageTolerance tolerance;
    #endif
-    EXPECT_TRUE (cindral::test::resemblesReferenceImage (opened, renderName, "editor-1x", tolerance));
+    tolerance.moving = { cindral::test::ovenInterior (1.0f) };
+    EXPECT_TRUE (cindral::test::resemblesReferenceImage (opened, renderName, "editor-1x", tolerance,
+                                                          cindral::test::editorLayoutRegions (1.0f)));
 
-    auto* drive = findParameter (plugin, "ZOVAZ");
-    ASSERT_NE (drive, nullptr);
-    drive->setValueNotifyingHost (0.9f);
+    // The mix knob stands still by itself (the mascot beside it never does), so a change seen
+    // there is the window following the session.
+    const auto mixKnob = cindral::ui::layout::mixKnob;
+    const auto knobIn = [&] (const juce::Image& screenshot) { return screenshot.getClippedImage (mixKnob); };
+    runMessageLoop (300);
+    EXPECT_TRUE (cindral::test::looksLike (knobIn (screenshotOf (*host.editor)), knobIn (opened), renderName + "-still"));
+
+    auto* mix = findParameter (plugin, "Mix");
+    ASSERT_NE (mix, nullptr);
+    mix->setValueNotifyingHost (0.0f);
     runMessageLoop (1000);
-    const auto hotter = screenshotOf (*host.editor);
-    EXPECT_FALSE (cindral::test::looksLike (hotter, opened, renderName + "-hot"))
-        << "the window did not follow a change of ZOVAZ";
+    EXPECT_FALSE (cindral::test::looksLike (knobIn (screenshotOf (*host.editor)), knobIn (opened), renderName + "-mix"))
+        << "the window did not follow a change of Mix";
 }
 
 TEST_F (HostedVst3, OpeningAndClosingItsEditorWhilePlayingChangesNothing)

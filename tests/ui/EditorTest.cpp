@@ -1,5 +1,6 @@
 #include "support/EditorPlayback.h"
 #include "support/ProcessorHarness.h"
+#include "support/EditorRegions.h"
 #include "support/ReferenceImage.h"
 #include "support/SoftwarePeer.h"
 #include "ui/UiTestSupport.h"
@@ -698,16 +699,29 @@ TEST_F (EditorTest, LooksAsDesignedAtEveryScaleAndInTheSimpleLayout)
     processor.editorScale = 1.0f;
     const auto editor = openEditor();
 
-    EXPECT_TRUE (test::matchesReferenceImage (renderEditor (*editor, 1.0f), "editor-1x"));
-    EXPECT_TRUE (test::matchesReferenceImage (renderEditor (*editor, 1.5f), "editor-1.5x"));
-    EXPECT_TRUE (test::matchesReferenceImage (renderEditor (*editor, 2.0f), "editor-2x"));
+    // Judged control by control and module by module, as well as tile by tile.
+    const auto matches = [&] (float scale, const juce::String& name, bool fullLayout)
+    {
+        const auto image = renderEditor (*editor, scale);
+        auto regions = test::componentRegions (*editor);
+        if (fullLayout)
+        {
+            const auto table = test::editorLayoutRegions (scale);
+            regions.insert (regions.end(), table.begin(), table.end());
+        }
+        return test::matchesReferenceImage (image, name, regions);
+    };
+
+    EXPECT_TRUE (matches (1.0f, "editor-1x", true));
+    EXPECT_TRUE (matches (1.5f, "editor-1.5x", true));
+    EXPECT_TRUE (matches (2.0f, "editor-2x", true));
 
     editor->showSettings();
-    EXPECT_TRUE (test::matchesReferenceImage (renderEditor (*editor, 1.0f), "editor-settings-1x"));
+    EXPECT_TRUE (matches (1.0f, "editor-settings-1x", false));
     editor->getSettingsOverlay().hide();
 
     editor->setSimpleMode (true, true);
-    EXPECT_TRUE (test::matchesReferenceImage (renderEditor (*editor, 1.0f), "editor-simple-1x"));
+    EXPECT_TRUE (matches (1.0f, "editor-simple-1x", false));
 }
 
 } // namespace

@@ -144,16 +144,19 @@ TEST_F (RoosterHeroTest, DrawsThePlainSheetWhileTheSharpOneDecodesThenRepaintsWi
     // The sheet takes far longer to decode than a paint; if it won anyway the check proves nothing.
     ASSERT_FALSE (cache.getImageUnlessDecoding ("rooster_zovaz_24@2x.png").isValid()) << "the decode beat the paint";
     EXPECT_TRUE (cindral::test::resemblesReferenceImage (whileDecoding, "rooster-hero-half-2x-decoding",
-                                                          "rooster-hero-half-2x", { 4.0, 0.05 }));
+                                                          "rooster-hero-half-2x",
+                                                          { cindral::test::ImageTolerance::Rule::softer }));
 
     ASSERT_TRUE (cache.waitForBackgroundDecodes (10000));
     EXPECT_TRUE (peer.getPendingArea().isEmpty());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (peer.getPendingArea().isEmpty());
 
+    // Its own reference: the mascot's idle motion stands elsewhere after this test's ticks than
+    // after those of the test that draws "rooster-hero-half-2x".
     const auto settled = render (2.0f);
-    EXPECT_TRUE (cindral::test::matchesReferenceImage (settled, "rooster-hero-half-2x"));
-    EXPECT_FALSE (cindral::test::looksLike (whileDecoding, settled, "plain sheet against sharp", { 0.0, 0.0 }));
+    EXPECT_TRUE (cindral::test::matchesReferenceImage (settled, "rooster-hero-half-2x-sharp"));
+    EXPECT_FALSE (cindral::test::looksLike (whileDecoding, settled, "plain sheet against sharp"));
 }
 
 TEST_F (RoosterHeroTest, GaugeArcEndsWhereTheHeatSays)
