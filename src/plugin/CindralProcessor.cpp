@@ -135,6 +135,7 @@ void CindralProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 void CindralProcessor::processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
+    reportCurrentValuesToVst3Host();
 
     const auto numChannels = juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(),
                                          buffer.getNumChannels());
@@ -180,6 +181,7 @@ void CindralProcessor::setCurrentProgram (int index)
 
     currentProgram = index;
     presetManager.loadFactoryPreset (index);
+    valuesToReportToVst3Host = true;
 }
 
 const juce::String CindralProcessor::getProgramName (int index)
@@ -212,6 +214,7 @@ void CindralProcessor::setStateInformation (const void* data, int sizeInBytes)
 void CindralProcessor::restoreSession (SessionState session)
 {
     valuesToAnnounce = true;
+    valuesToReportToVst3Host = true;
     if (session.parameterTree.isValid())
         replaceParameterTree (session.parameterTree);
 
@@ -325,6 +328,22 @@ void CindralProcessor::announceValuesToLv2Host()
     // show defaults. Marking every value as changed has the wrapper report them all in its next
     // run. Only for LV2: in a VST3 host the same call reads as an edit.
     if (wrapperType != wrapperType_LV2 || ! valuesToAnnounce.exchange (false))
+        return;
+
+    for (auto* parameter : juce::AudioProcessor::getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+void CindralProcessor::reportCurrentValuesToVst3Host() noexcept
+{
+    // JUCE's VST3 wrapper keeps a value changed off its message thread until the end of the
+    // next block and then reports it to the host, while what the host itself sets in between
+    // (its own edits, or a session it hands back, during which the wrapper reports nothing)
+    // leaves that value waiting. So a host that sets a program and then its own values (Ardour
+    // on reopening a session, JUCE's host setting a program and then parameters) would be told
+    // the program's values after its own, and take them back. Reported again from the block,
+    // the values that play replace the ones waiting.
+    if (wrapperType != wrapperType_VST3 || ! valuesToReportToVst3Host.exchange (false))
         return;
 
     for (auto* parameter : juce::AudioProcessor::getParameters())

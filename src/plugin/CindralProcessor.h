@@ -108,6 +108,7 @@ private:
     void timerCallback() override;
     void applyPendingLatency();
     void announceValuesToLv2Host();
+    void reportCurrentValuesToVst3Host() noexcept;
     BlockParameters readParameters() const noexcept;
     void processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void replaceParameterTree (const juce::ValueTree& tree);
@@ -119,6 +120,7 @@ private:
     SignalChain engine;
     std::atomic<int> renderQuality { kRenderSameAsQuality };
     std::atomic<bool> valuesToAnnounce { true };
+    std::atomic<bool> valuesToReportToVst3Host { false };
     std::atomic<int> pendingLatency { 0 };
     std::atomic<int> reportedLatency { -1 };
     const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();

@@ -22,8 +22,8 @@ constexpr double kRate = 48000.0;
 constexpr int kEngineBlock = 512;
 constexpr int kLength = 48000;
 
-// Ardour bounces in chunks of this many samples whatever the engine's block size, and the
-// plug-in's auto gain moves its aim once per block: the reference renders with the same blocks.
+// Ardour bounces in chunks of this many samples whatever the engine's block size; the reference
+// renders in the same blocks, although the plug-in bounces the same at any block size.
 constexpr int kBounceBlock = 8192;
 
 // Ardour fades every region in and out over 64 samples; the signal keeps clear of both ends so
@@ -38,6 +38,19 @@ constexpr float kRenderTolerance = 2.0e-7f;
 const juce::String kArdourLua = "ardour7-lua";
 const juce::String kArdourLibraries = "/usr/lib/ardour7";
 const juce::StringArray kFormats { "VST3", "LV2" };
+
+// The session is saved away from the defaults: a factory program on both tracks, then a few
+// controls moved on the VST3, by their name and their value as Ardour sets it (0..1 over each
+// range, which is linear for these), and as the render tool sets them.
+const juce::String kPreset = "Well Done";
+struct MovedControl
+{
+    const char* name;
+    const char* id;
+    float normalised, plain;
+};
+const MovedControl kMovedOnVst3[] { { "Snap", "snap", 0.8f, 80.0f }, { "Mix", "mix", 0.4f, 40.0f },
+                                    { "Output", "output", 0.375f, -6.0f }, { "Width", "width", 0.75f, 150.0f } };
 
 juce::AudioBuffer<float> makeSignal()
 {
@@ -154,7 +167,9 @@ protected:
             "CINDRAL_RATE=" + juce::String ((int) kRate),
             "CINDRAL_BLOCK=" + juce::String (kEngineBlock),
             "CINDRAL_LENGTH=" + juce::String (kLength),
-            "CINDRAL_LV2_URI=" CINDRAL_LV2_URI };
+            "CINDRAL_LV2_URI=" CINDRAL_LV2_URI,
+            "CINDRAL_PRESET=" + kPreset,
+            "CINDRAL_VST3_SETTINGS=" + vst3Settings() };
         withEnvironment.addArray (extraEnvironment);
         withEnvironment.addArray (command);
 
@@ -197,6 +212,28 @@ protected:
 
     juce::File sessionFolder() const { return work.getChildFile ("session").getChildFile ("cindral"); }
 
+    static juce::String vst3Settings()
+    {
+        juce::StringArray settings;
+        for (const auto& moved : kMovedOnVst3)
+            settings.add (juce::String (moved.name) + "=" + juce::String (moved.normalised));
+        return settings.joinIntoString (",");
+    }
+
+    /** What cindral-render makes of the input with the settings a format's track holds. */
+    juce::AudioBuffer<float> renderReference (const juce::File& vst3Bundle, const juce::File& input, const juce::String& format)
+    {
+        const auto output = work.getChildFile ("rendered-" + format + ".wav");
+        juce::StringArray command { CINDRAL_RENDER, "--plugin", vst3Bundle.getFullPathName(), "--block",
+                                    juce::String (kBounceBlock), "--preset", kPreset };
+        if (format == "VST3")
+            for (const auto& moved : kMovedOnVst3)
+                command.addArray ({ "--set", juce::String (moved.id) + "=" + juce::String (moved.plain) });
+        command.addArray ({ input.getFullPathName(), output.getFullPathName() });
+        run (command);
+        return readWav (output);
+    }
+
     const juce::File work { CINDRAL_ARDOUR_WORK_DIR };
     const juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("cindral-ardour-home", {}) };
@@ -236,25 +273,32 @@ TEST_F (ArdourSession, BouncesMatchAcrossAReloadAndMatchTheRenderTool)
     const auto second = runSessionScript ("ardour-bounce.lua", { "CINDRAL_BOUNCE_NAME=second" });
 
     const auto input = work.getChildFile ("input.wav");
-    const auto rendered = work.getChildFile ("rendered.wav");
     writeWav (input, signal, 0, 2);
-    run ({ CINDRAL_RENDER, "--plugin", vst3Bundle.getFullPathName(), "--block", juce::String (kBounceBlock),
-           input.getFullPathName(), rendered.getFullPathName() });
-    const auto reference = readWav (rendered);
-    ASSERT_EQ (reference.getNumSamples(), kLength);
 
+    juce::StringArray latencies;
     for (const auto& format : kFormats)
     {
         ASSERT_EQ (first.count ("bounce " + format), 1u) << format;
         ASSERT_EQ (second.count ("bounce " + format), 1u) << format;
         const auto before = readStereo (first.at ("bounce " + format));
         const auto after = readStereo (second.at ("bounce " + format));
+        const auto reference = renderReference (vst3Bundle, input, format);
+        ASSERT_EQ (reference.getNumSamples(), kLength) << format;
 
         EXPECT_GT (before.getRMSLevel (0, 0, kLength), 0.05f) << format;
         EXPECT_TRUE (bitIdentical (before, after)) << format << ": the bounce after reloading differs by "
                                                    << largestDifference (before, after);
         EXPECT_LE (largestDifference (before, reference), kRenderTolerance) << format << " against cindral-render";
+
+        // The delay Ardour compensates is the one the plug-in reports, the same in both formats
+        // and after the reload; the bounces lining up with the render tool's shows it is right.
+        ASSERT_EQ (first.count ("latency " + format), 1u) << format;
+        const auto latency = first.at ("latency " + format)[0];
+        EXPECT_GT (latency.getIntValue(), 0) << format;
+        EXPECT_EQ (second.at ("latency " + format)[0], latency) << format;
+        latencies.add (latency);
     }
+    EXPECT_EQ (latencies[0], latencies[1]) << "VST3 and LV2 report different latencies";
 }
 
 } // namespace

@@ -9,6 +9,31 @@
 
 dofile (os.getenv ("CINDRAL_SCRIPTS") .. "/ardour-common.lua")
 
+-- A factory program as the user picks it from Ardour's preset list, then (where Ardour reaches
+-- the plug-in's parameters: the VST3's, not the LV2's properties) a few controls moved by hand,
+-- so that a session that loses the plug-in's state bounces differently after a reload. Ardour
+-- numbers only the parameters a host may automate, so each is found by its name.
+function move_away_from_the_defaults (plugin, format)
+	local hosted = plugin:to_insert ():plugin (0)
+	local preset = hosted:preset_by_label (setting ("CINDRAL_PRESET"))
+	assert (preset and preset.valid, format .. " offers no preset " .. setting ("CINDRAL_PRESET"))
+	assert (hosted:load_preset (preset), "cannot load the preset on " .. format)
+
+	if format ~= "VST3" then
+		return
+	end
+
+	local indexOf = {}
+	for index = 0, hosted:parameter_count () - 1 do
+		indexOf[hosted:parameter_label (index)] = index
+	end
+	for name, value in string.gmatch (setting ("CINDRAL_VST3_SETTINGS"), "([^=,]+)=([%d.]+)") do
+		assert (indexOf[name], format .. " has no parameter " .. name)
+		assert (ARDOUR.LuaAPI.set_processor_param (plugin, indexOf[name], tonumber (value)),
+		        "cannot set " .. name .. " on " .. format)
+	end
+end
+
 start_dummy_engine ()
 assert (create_session (setting ("CINDRAL_SESSION_DIR"), setting ("CINDRAL_SESSION_NAME"), tonumber (setting ("CINDRAL_RATE"))))
 
@@ -32,6 +57,7 @@ for _, entry in ipairs (plugins) do
 	local plugin = ARDOUR.LuaAPI.new_plugin (Session, identifier, kind, "")
 	assert (not plugin:isnil (), "Ardour does not know the " .. format .. " plug-in")
 	assert (track:add_processor_by_index (plugin, 0, nil, true) == 0, "cannot insert the " .. format .. " plug-in")
+	move_away_from_the_defaults (plugin, format)
 end
 
 Session:save_state ("")
