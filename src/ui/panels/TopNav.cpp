@@ -417,7 +417,9 @@ void TopNav::paint (juce::Graphics& g)
     }
 
     g.setColour (kBrandTitleColour);
-    g.setFont (fontForRole (TypeStyle::Preset).withHeight (kBrandTitleHeight).boldened());
+    // The embedded Black face as it is: asked for bold as well, Linux looks for it among the
+    // installed families and draws the title in a wide fallback face.
+    g.setFont (fontForRole (TypeStyle::Preset).withHeight (kBrandTitleHeight));
     g.drawFittedText ("THE CINDRAL", juce::Rectangle<float> (x + 47.0f, y, 130.0f, 25.0f).toNearestInt(),
                       juce::Justification::centredLeft, 1, kBrandTitleMinimumScale);
 
