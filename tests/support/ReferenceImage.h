@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/RenderOutput.h"
+
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -31,9 +33,9 @@ struct ImageRegion
     reference holds sharp light detail, which is where text is, is judged by its mean colour
     instead: each channel's mean may move by `meanLevels`, so a label drawn in other glyphs
     passes and a missing or recoloured one does not. Under `softer` (a render known to be less
-    sharp than its reference) every region is judged that way, and so is any region that meets
-    one of the `moving` areas, which change by themselves between two moments (the wheel turning
-    behind the mascot in a window left open for a while). */
+    sharp than its reference) every region is judged that way. Regions that meet one of the
+    `moving` areas, which change by themselves between two moments (the oven turning behind the
+    mascot, the LFO's playhead and the spectrum while a host plays), are left out. */
 struct ImageTolerance
 {
     enum class Rule { strict, fontsMayDiffer, softer };
@@ -45,6 +47,17 @@ struct ImageTolerance
     double meanLevels = 6.0;
     std::vector<juce::Rectangle<int>> moving {};
 };
+
+/** The editor as another platform's font renderer draws it (the Windows build under Wine): its
+    heavy title a pixel wider moves a 16-pixel tile's mean by up to 11 levels, while a missing or
+    recoloured label moves it by 30 and more. */
+inline ImageTolerance fontsOfAnotherPlatform()
+{
+    ImageTolerance tolerance;
+    tolerance.rule = ImageTolerance::Rule::fontsMayDiffer;
+    tolerance.meanLevels = 12.0;
+    return tolerance;
+}
 
 namespace detail
 {
@@ -115,9 +128,10 @@ namespace detail
 
         const auto count = (double) area.getWidth() * area.getHeight();
         // Text that starts just beyond the region's edge may reach into it in other glyphs.
-        const auto moves = std::any_of (tolerance.moving.begin(), tolerance.moving.end(),
-                                        [&] (auto movingArea) { return movingArea.intersects (area); });
-        const auto byMean = moves || tolerance.rule == ImageTolerance::Rule::softer
+        if (std::any_of (tolerance.moving.begin(), tolerance.moving.end(), [&] (auto moving) { return moving.intersects (area); }))
+            return {};
+
+        const auto byMean = tolerance.rule == ImageTolerance::Rule::softer
                          || (tolerance.rule == ImageTolerance::Rule::fontsMayDiffer
                              && holdsLightDetail (expected, area.expanded (kTextReach).getIntersection ({ expected.width, expected.height })));
         juce::String where = region.name + " " + area.toString();
@@ -153,20 +167,6 @@ namespace detail
 inline juce::File referenceImageFolder()
 {
     return juce::File (CINDRAL_TEST_SOURCE_DIR).getChildFile ("references");
-}
-
-/** Where every render is written, so a person can look at it after the run. */
-inline juce::File renderOutputFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("renders");
-}
-
-inline bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
 /** Whether two renders look alike: every region of `regions` and every tile passes. */

@@ -588,6 +588,29 @@ juce::Image renderEditor (CindralEditor& editor, float scale)
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 }
 
+// While the audio plays, the window repaints only what moved on each tick; what it then shows must
+// be what a full paint of the same moment shows, at a whole and a fractional scale: nothing may
+// change outside its repaint, and no repaint may draw its part differently.
+TEST_F (EditorTest, AfterEveryTickThePartlyRepaintedWindowShowsWhatAFullPaintShows)
+{
+    parameter (param::zovaz).setValueNotifyingHost (0.8f);
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        auto editor = openEditor();
+        editor->setSize (juce::roundToInt (1200.0f * scale), juce::roundToInt (748.0f * scale));
+        test::SoftwarePeer peer (*editor);
+        test::EditorPlayback playback (processor, test::EditorPlayback::Signal::GlidingTones);
+
+        for (int tick = 0; tick < 24; ++tick)
+        {
+            playback.playOneFrame();
+            editor->getAnimations().tick (1.0 / test::EditorPlayback::kFramesPerSecond);
+            const auto matches = peer.paintPendingAndMatchAFullPaint();
+            ASSERT_TRUE (matches) << "scale " << scale << ", tick " << tick;
+        }
+    }
+}
+
 TEST_F (EditorTest, RepaintsOnlyWhatMovesAndInSilenceOnlyTheOvenThePlayheadAndFallingMeters)
 {
     using Signal = test::EditorPlayback::Signal;
@@ -628,7 +651,7 @@ TEST_F (EditorTest, RepaintsOnlyWhatMovesAndInSilenceOnlyTheOvenThePlayheadAndFa
         return editor->getLocalArea (&panel, local).expanded (1);
     };
     auto& lfo = editor->getLfoPanel();
-    const auto lfoPreview = areaOf (lfo, lfo.getPreviewArea().expanded (2));
+    const auto lfoPreview = areaOf (lfo, lfo.getPreviewArea().expanded (5, 2));
     const juce::Rectangle<int> stillMoving[] { heroArea, lfoPreview,
                                                areaOf (editor->getStereoPanel(), editor->getStereoPanel().getRepaintArea()),
                                                areaOf (editor->getFooterBar(), editor->getFooterBar().getRepaintArea()) };

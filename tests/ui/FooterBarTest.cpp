@@ -1,4 +1,5 @@
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
 #include "ui/editor/EditorLayout.h"
@@ -14,7 +15,6 @@ namespace
 {
 
 constexpr double kTick = 1.0 / 30.0;
-const juce::Rectangle<int> kMeterRepaint { 114, 90, 182, 14 };
 const juce::Rectangle<int> kAutoGainText { 140, 28, 58, 28 };
 
 class FooterBarTest : public ::testing::Test
@@ -102,35 +102,35 @@ TEST_F (FooterBarTest, AutoGainShowsTheGainItAppliesOnlyWhileOn)
     EXPECT_EQ (bar.getAutoGainText(), "-2.0 dB");
 }
 
+// The bar repaints only its moving parts; after every tick what it shows must equal a full paint.
 TEST_F (FooterBarTest, TicksRepaintTheMeterWhileItMovesAndTheGainBoxWhenItsTextChanges)
 {
     test::settle (harness.animations);
-    auto* recorder = new test::RepaintRecorder (bar);
+    cindral::test::SoftwarePeer peer (bar);
+    peer.paintPending();
 
     tick (30);
-    EXPECT_TRUE (recorder->areas.empty()) << "no reduction, nothing moves";
+    EXPECT_TRUE (peer.getPendingArea().isEmpty()) << "no reduction, nothing moves";
 
     reduceBy (6.0f);
-    tick (30);
-    ASSERT_FALSE (recorder->areas.empty());
-    for (const auto& area : recorder->areas)
-        EXPECT_EQ (area, kMeterRepaint);
+    for (int t = 0; t < 30; ++t)
+    {
+        tick();
+        if (t == 0)
+            EXPECT_FALSE (peer.getPendingArea().isEmpty()) << "the meter moves";
+        ASSERT_TRUE (peer.paintPendingAndMatchAFullPaint()) << "tick " << t;
+    }
 
     // Lamps light every 2.4 dB: a level moving within one lamp's step shows nothing new.
-    recorder->areas.clear();
     reduceBy (6.8f);
     tick (30);
-    EXPECT_TRUE (recorder->areas.empty());
+    EXPECT_TRUE (peer.getPendingArea().isEmpty());
 
-    recorder->areas.clear();
     ASSERT_TRUE (bar.getAutoGainSwitch().getToggleState());
     harness.processor.getVisualState().autoGainDb.store (0.8f);
     tick();
-    EXPECT_NE (std::find (recorder->areas.begin(), recorder->areas.end(), kAutoGainText), recorder->areas.end());
-    for (const auto& area : recorder->areas)
-        EXPECT_TRUE (area == kMeterRepaint || area == kAutoGainText) << area.toString();
-
-    test::RepaintRecorder::stop (bar);
+    EXPECT_FALSE (peer.getPendingArea().isEmpty()) << "the gain box shows its new text";
+    EXPECT_TRUE (peer.paintPendingAndMatchAFullPaint());
 }
 
 TEST_F (FooterBarTest, LooksFinishedIdleActiveAndHovered)

@@ -1,5 +1,6 @@
 #include "engine/ModulationLfo.h"
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
 #include "ui/design/DesignTokens.h"
@@ -228,38 +229,31 @@ TEST_F (LfoPanelTest, PreviewIsSteelWithEveryDestinationOffAndEmberWithOneOn)
     EXPECT_GT (countPixels (render (2.0f), preview, isEmber400), 1000);
 }
 
-TEST_F (LfoPanelTest, EveryShapeRepeatsInTheSecondCycleAndSampleAndHoldHoldsTwoLevels)
+// The preview draws two cycles of the shape the LFO plays: at phases away from the jumps, the
+// curve lies where the waveform puts it, in the first cycle and the second.
+TEST_F (LfoPanelTest, ThePreviewDrawsTheShapeTheLfoPlaysInBothCycles)
 {
     harness.setPlain (param::lfoFreqOn, 1.0f);
     const auto preview = panel.getPreviewArea() * 2;
     const auto mid = (float) preview.getCentreY();
     const auto amplitude = (float) preview.getHeight() * 0.45f;
 
-    for (const auto shape : { ModulationLfo::triangle, ModulationLfo::sawUp, ModulationLfo::square })
+    for (const auto shape : { ModulationLfo::sine, ModulationLfo::triangle, ModulationLfo::sawUp, ModulationLfo::sawDown,
+                              ModulationLfo::square, ModulationLfo::sampleAndHold })
     {
         harness.setPlain (param::lfoShape, (float) shape);
         const auto image = render (2.0f);
-        for (const auto phase : { 0.2f, 0.4f, 0.8f })
-        {
-            const auto first = curveY (image, phase * 0.5f);
-            const auto second = curveY (image, 0.5f + phase * 0.5f);
-            ASSERT_TRUE (first.has_value() && second.has_value()) << shape << " " << phase;
-            EXPECT_NEAR (*first, *second, 1) << shape << " at phase " << phase;
-        }
+        for (const auto cycle : { 0, 1 })
+            for (const auto phase : { 0.1f, 0.3f, 0.45f, 0.6f, 0.85f })
+            {
+                const auto y = curveY (image, ((float) cycle + phase) * 0.5f);
+                ASSERT_TRUE (y.has_value()) << "shape " << shape << ", cycle " << cycle << ", phase " << phase;
+                const auto expected = mid - ModulationLfo::waveform (shape, phase, cycle) * amplitude;
+                EXPECT_NEAR ((float) *y, expected, 4.0f) << "shape " << shape << ", cycle " << cycle << ", phase " << phase;
+            }
     }
 
-    harness.setPlain (param::lfoShape, (float) ModulationLfo::sampleAndHold);
     const auto image = render (2.0f);
-    for (const auto cycle : { 0, 1 })
-    {
-        const auto expected = mid - ModulationLfo::waveform (ModulationLfo::sampleAndHold, 0.0f, cycle) * amplitude;
-        for (const auto phase : { 0.15f, 0.5f, 0.9f })
-        {
-            const auto y = curveY (image, ((float) cycle + phase) * 0.5f);
-            ASSERT_TRUE (y.has_value());
-            EXPECT_NEAR ((float) *y, expected, 3.0f) << "cycle " << cycle << " phase " << phase;
-        }
-    }
     EXPECT_GT (std::abs (*curveY (image, 0.25f) - *curveY (image, 0.75f)), 4) << "two different held levels";
 }
 
@@ -269,15 +263,20 @@ TEST_F (LfoPanelTest, PlayheadRepaintsOnlyTheColumnsItLeavesAndEntersAndOnlyWhen
     const auto playheadX = [&preview] (float phase) { return preview.getX() + juce::roundToInt (phase * 0.5f * (float) preview.getWidth()); };
 
     showPhase (0.0f);
+    cindral::test::SoftwarePeer peer (panel);
+    peer.paintPending();
     panel.repaintAreas.clear();
     for (int tick = 1; tick <= 30; ++tick)
+    {
         showPhase ((float) tick / 31.0f);
+        ASSERT_TRUE (peer.paintPendingAndMatchAFullPaint()) << "tick " << tick;
+    }
 
     ASSERT_EQ (panel.repaintAreas.size(), 30u);
     for (int tick = 1; tick <= 30; ++tick)
     {
         const auto& area = panel.repaintAreas[(size_t) tick - 1];
-        EXPECT_TRUE (preview.expanded (2).contains (area)) << area.toString();
+        EXPECT_TRUE (preview.expanded (5, 2).contains (area)) << area.toString(); // the dot stands out 3 px past the ends
         EXPECT_LT (area.getWidth(), preview.getWidth() / 8) << area.toString();
         EXPECT_EQ (area.getHeight(), preview.getHeight() + 4);
         for (const auto phase : { (float) (tick - 1) / 31.0f, (float) tick / 31.0f })

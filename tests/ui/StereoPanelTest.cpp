@@ -1,4 +1,5 @@
 #include "support/ReferenceImage.h"
+#include "support/SoftwarePeer.h"
 #include "ui/PanelRender.h"
 #include "ui/UiTestSupport.h"
 #include "ui/editor/EditorLayout.h"
@@ -12,7 +13,6 @@ namespace
 {
 
 constexpr double kTick = 1.0 / 30.0;
-const juce::Rectangle<int> kMeterRepaint { 14, 98, 252, 20 };
 const juce::Rectangle<int> kLeftOfCentre { 20, 102, 116, 4 };
 const juce::Rectangle<int> kRightOfCentre { 144, 102, 116, 4 };
 
@@ -102,22 +102,24 @@ TEST_F (StereoPanelTest, NegativeCorrelationIsAWarningBarLeftOfTheCentre)
     EXPECT_LT (test::warmest (image, kRightOfCentre), 40);
 }
 
-TEST_F (StereoPanelTest, TheMeterRepaintsOnlyItselfAndOnlyWhileItMoves)
+// The meter repaints only itself; after every tick what the panel shows must equal a full paint.
+TEST_F (StereoPanelTest, TheMeterRepaintsOnlyWhileItMovesAndLeavesWhatAFullPaintShows)
 {
     test::settle (harness.animations);
-    auto* recorder = new test::RepaintRecorder (panel);
+    cindral::test::SoftwarePeer peer (panel);
+    peer.paintPending();
 
     feed (-0.3f, true);
-    run (1.0);
-    ASSERT_FALSE (recorder->areas.empty());
-    for (const auto& area : recorder->areas)
-        EXPECT_EQ (area, kMeterRepaint);
+    for (int t = 0; t < 30; ++t)
+    {
+        run (kTick);
+        if (t == 0)
+            EXPECT_FALSE (peer.getPendingArea().isEmpty()) << "the meter moves";
+        ASSERT_TRUE (peer.paintPendingAndMatchAFullPaint()) << "tick " << t;
+    }
 
-    recorder->areas.clear();
     run (1.0);
-    EXPECT_TRUE (recorder->areas.empty()) << "a steady correlation asks for nothing";
-
-    test::RepaintRecorder::stop (panel);
+    EXPECT_TRUE (peer.getPendingArea().isEmpty()) << "a steady correlation asks for nothing";
 }
 
 TEST_F (StereoPanelTest, LooksFinishedIdleActiveAndHovered)

@@ -259,11 +259,13 @@ float LfoPanel::playheadX (float phase) const noexcept
 
 juce::Rectangle<int> LfoPanel::playheadColumn (float phase) const
 {
+    // The dot stands out half its width past either end of the preview.
     const auto x = playheadX (phase);
+    const auto dotOverhang = (int) std::ceil (kPlayheadDot * 0.5f);
     return juce::Rectangle<float> (x - kPlayheadDot * 0.5f, (float) preview.getY(), kPlayheadDot, (float) preview.getHeight())
         .getSmallestIntegerContainer()
         .expanded (kPreviewRepaintMargin)
-        .getIntersection (preview.expanded (kPreviewRepaintMargin));
+        .getIntersection (preview.expanded (dotOverhang + kPreviewRepaintMargin, kPreviewRepaintMargin));
 }
 
 void LfoPanel::paint (juce::Graphics& g)

@@ -469,9 +469,6 @@ void RoosterHero::paintFromLayers (juce::Graphics& g, const HeroLook& look, cons
 //==============================================================================
 bool RoosterHero::refreshLayers (const HeroLook& look, const DevicePixelCache::Placement& placement)
 {
-    const auto heatMoved = look.heat != lastPaintedHeat;
-    lastPaintedHeat = look.heat;
-
     bool allHeld = true;
     for (size_t i = 0; i < layers.size() && allHeld; ++i)
         allHeld = layers[i].holds (placement, layerArea ((Layer) i), look.heat);
@@ -479,8 +476,10 @@ bool RoosterHero::refreshLayers (const HeroLook& look, const DevicePixelCache::P
     if (allHeld)
         return true;
 
-    // While the heat moves, layers would be rendered for one paint only: painting directly is cheaper.
-    if (heatMoved)
+    // While the heat moves, layers would be rendered for one paint only: painting directly is
+    // cheaper. Decided by the heat's run rather than by what the last paint showed, so that any
+    // two paints of one moment, whole or in parts, draw the same pixels.
+    if (heat.running)
         return false;
 
     for (size_t i = 0; i < layers.size(); ++i)

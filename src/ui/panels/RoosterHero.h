@@ -173,7 +173,6 @@ private:
 
     juce::String valueText;
 
-    float lastPaintedHeat = -1.0f;
     std::array<DevicePixelCache, 8> layers;
     juce::Image composed; // the oven as the last paint from layers put it together
 
