@@ -755,7 +755,7 @@ TEST_F (HostedVst3, ItsEditorOnScreenLooksAsDesignedAndFollowsTheSession)
     // colour there; everything else is judged pixel by pixel everywhere.
    #if JUCE_WINDOWS
     const juce::String renderName ("editor-vst3-windows");
-    cindral::test::ImageTolerance tolerance { cindral::test::ImageTolerance::Rule::fontsMayDiffer };
+    auto tolerance = cindral::test::fontsOfAnotherPlatform();
    #else
     const juce::String renderName ("editor-vst3-linux");
     cindral::test::ImageTolerance tolerance;

@@ -3,18 +3,23 @@
 # front-end (through suil), on a private JACK server with the dummy driver.
 #
 # Passes when jalv embeds a window of the plug-in's own, shown, and shaped like the editor's
-# canvas (1200 x 748, so never the generic editor JUCE falls back to), the plug-in has told jalv
+# canvas (1200 x 748, so never the generic editor JUCE falls back to), showing at scale 1 what
+# the editor's reference image shows (judged region by region), the plug-in has told jalv
 # the value of every parameter (jalv asks for them all as its UI starts; its event dump shows
 # what passes) and tells it again after a factory preset picked from jalv's Presets menu, and
 # jalv then closes the plug-in and its editor and exits cleanly with no JUCE assertion logged
 # on the way.
 #
-# Usage: jalv-editor.sh <the built .lv2 bundle> <plug-in URI>
+# Usage: jalv-editor.sh <the built .lv2 bundle> <plug-in URI> <cindral_compare_screenshot>
+#                       <the editor's 1x reference image> <where to write the screenshot>
 # Needs an X display; run under xvfb-run when there is none.
 set -euo pipefail
 
 lv2_path=$(dirname "$(realpath "$1")")  # lilv takes only absolute folders
 uri=$2
+compare=$3
+reference=$4
+screenshot=$5
 open_timeout=30
 
 source "$(dirname "$0")/dummy-jack.sh"
@@ -27,6 +32,11 @@ fail() {
 }
 
 start_dummy_jack cindral-jalv -p 512
+
+# The user last closed the editor at scale 1, where it is compared with the reference image.
+settings="$work/.config/Kelvane Dezizuvediv/The Cindral"
+mkdir -p "$settings"
+echo '<CindralInterface scale="1.0"/>' >"$settings/interface.xml"
 
 HOME="$work" XDG_CONFIG_HOME="$work/.config" LV2_PATH="$lv2_path" \
     stdbuf -oL jalv.gtk3 -d "$uri" >"$work/jalv.log" 2>&1 &
@@ -71,6 +81,19 @@ state=$(awk -F': ' '/Map State/ { print $2 }' <<<"$info")
 echo "plug-in window $id: ${width} x ${height}, $state"
 
 [ "$state" = "IsViewable" ] || fail "the plug-in's window is not shown ($state)"
+
+# At scale 1 the editor must show what the reference shows: the default patch, the mascot
+# warmed to it (a second and a half, as in the reference).
+if [ "$width" -eq 1200 ]; then
+    sleep 1.5
+    info=$(xwininfo -id "$id")
+    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    mkdir -p "$(dirname "$screenshot")"
+    "$compare" "$x" "$y" "$reference" "$screenshot" || fail "the editor in jalv does not look like the reference"
+else
+    fail "the editor opened at ${width} px wide, not at the scale 1 it was last closed at"
+fi
 [ "$width" -ge 900 ] || fail "the plug-in's window is ${width} px wide, narrower than the editor's smallest"
 # 1200 x 748 within a pixel of rounding either way.
 awk -v w="$width" -v h="$height" 'BEGIN { exit ! (w * 748 >= (h - 1) * 1200 && w * 748 <= (h + 1) * 1200) }' \

@@ -58,6 +58,14 @@ inline juce::Rectangle<int> ovenInterior (float scale)
     return ((chamberInMascot + ui::layout::roosterHero.getPosition()).toFloat() * scale).getSmallestIntegerContainer();
 }
 
+/** The LFO's preview, whose playhead runs while a host's transport does, in the pixels of the
+    whole editor drawn at `scale` (the panel's preview below its title, with the playhead's dot). */
+inline juce::Rectangle<int> lfoPreview (float scale)
+{
+    const juce::Rectangle<int> previewInPanel { 16, 126, 388, 72 };
+    return ((previewInPanel.expanded (4) + ui::layout::lfoPanel.getPosition()).toFloat() * scale).getSmallestIntegerContainer();
+}
+
 /** Every visible component under `root`, in `root`'s pixels: the controls the panels place
     themselves (the LFO's depth knobs, the output's switches) as well as the table's. */
 inline std::vector<ImageRegion> componentRegions (juce::Component& root)

@@ -21,7 +21,8 @@ namespace cindral::test
     stream: the test binary's own and the one inside a loaded plug-in bundle alike. So the stream
     is captured for the length of each test, passed on unchanged, and every assertion line in it
     becomes a failure of that test. Windows builds send the log to the debugger instead, so there
-    the check has nothing to read and stays out of the way. */
+    the check has nothing to read and stays out of the way; under Wine, CTest reads the log from
+    Wine's debugger channel and fails the whole run on an assertion. */
 class JuceAssertionCheck : public ::testing::EmptyTestEventListener
 {
 public:

@@ -12,7 +12,6 @@ namespace
 {
 
 namespace layout = ui::layout;
-using Rule = test::ImageTolerance::Rule;
 
 juce::Image editorReference()
 {
@@ -117,7 +116,7 @@ TEST (ReferenceComparison, CatchesAMissingMovedOrRecolouredControlAndABlankModul
         fault.apply (faulty);
         EXPECT_FALSE (test::looksLike (faulty, reference, fault.what, {}, regions)) << fault.what;
         if (fault.caughtWhenFontsMayDiffer)
-            EXPECT_FALSE (test::looksLike (faulty, reference, fault.what, { Rule::fontsMayDiffer }, regions)) << fault.what;
+            EXPECT_FALSE (test::looksLike (faulty, reference, fault.what, test::fontsOfAnotherPlatform(), regions)) << fault.what;
     }
 }
 
@@ -147,7 +146,7 @@ TEST (ReferenceComparison, PassesNoiseAndUnderTheLooserRuleTextDrawnDifferently)
         juce::Graphics (shiftedText).drawImageAt (copy, area.getX() + 1, area.getY());
     }
     EXPECT_FALSE (test::looksLike (shiftedText, reference, "text moved", {}, regions)) << "strict: text moved";
-    EXPECT_TRUE (test::looksLike (shiftedText, reference, "text moved", { Rule::fontsMayDiffer }, regions));
+    EXPECT_TRUE (test::looksLike (shiftedText, reference, "text moved", test::fontsOfAnotherPlatform(), regions));
 }
 
 } // namespace
