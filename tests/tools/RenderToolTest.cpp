@@ -104,7 +104,34 @@ TEST (RenderInput, ReadsWavAndAiffAsWritten)
         EXPECT_EQ (audio.samples.getNumChannels(), c.channels);
         EXPECT_EQ (audio.samples.getNumSamples(), c.samples);
         EXPECT_EQ (audio.sampleRate, c.rate);
-        EXPECT_GT (audio.samples.getMagnitude (0, 0, c.samples), 0.1f);
+    }
+}
+
+// Sample values decoded by hand from the files' bytes: a byte-order, sign or scaling fault
+// shows here even where the sizes are right.
+TEST (RenderInput, ReadsTheSampleValuesTheFilesHold)
+{
+    struct Sample
+    {
+        const char* file;
+        int channel, index;
+        float value;
+    };
+
+    const Sample samples[] {
+        { "stereo-16bit.wav", 0, 1, 5910.0f / 32768.0f },   { "stereo-16bit.wav", 1, 4, 18640.0f / 32768.0f },
+        { "stereo-16bit.wav", 0, 12, -8850.0f / 32768.0f }, { "stereo-16bit.aiff", 0, 1, 5910.0f / 32768.0f },
+        { "stereo-16bit.aiff", 1, 1, 0.0f },                { "stereo-16bit.aiff", 0, 13, -13755.0f / 32768.0f },
+        { "mono-24bit.wav", 0, 1, 0.14091492f },           { "mono-24bit.wav", 0, 17, -0.44146276f },
+        { "stereo-float.wav", 0, 1, 0.19866933f },         { "stereo-float.wav", 1, 1, -0.19866933f },
+        { "stereo-float.wav", 1, 15, -0.14112001f },
+    };
+
+    for (const auto& s : samples)
+    {
+        const auto audio = readInputAudio (corpusFile (s.file).createInputStream(), s.file);
+        EXPECT_NEAR (audio.samples.getSample (s.channel, s.index), s.value, 1.0e-6f)
+            << s.file << ", channel " << s.channel << ", sample " << s.index;
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <set>
 
 namespace cindral
@@ -272,8 +271,9 @@ TEST_F (EditorAccessibilityTest, KeysChangeEveryParameterThatHasAControlEachAsOn
         if (reached.count (index) == 0)
             withoutControl.add (kParamSpecs[(size_t) index].id);
 
-    if (! withoutControl.isEmpty())
-        std::cout << "[   INFO   ] no control in the editor for: " << withoutControl.joinIntoString (", ") << std::endl;
+    // The free rate's knob takes the synced rate's place only while DIVISION is free, which it
+    // is not here, and ROLL draws a new scatter seed rather than setting one.
+    EXPECT_EQ (withoutControl, juce::StringArray ({ "lfoRateHz", "scatterSeed" }));
 }
 
 } // namespace

@@ -191,6 +191,18 @@ TEST_F (RoosterHeroTest, LooksAsDesignedCoolHalfwayAndRoasting)
     EXPECT_TRUE (cindral::test::matchesReferenceImage (render (2.0f), "rooster-hero-half-2x"));
     showZovaz (100.0f);
     EXPECT_TRUE (cindral::test::matchesReferenceImage (render (1.0f), "rooster-hero-hot-1x"));
+
+    // Beside the checks, a strip for a person to look at: five heats at 1x above the same at 2x.
+    const float heats[] { 0.0f, 25.0f, 50.0f, 75.0f, 100.0f };
+    juce::Image strip (juce::Image::ARGB, 5 * 520, 260 + 520, true);
+    juce::Graphics g (strip);
+    for (int i = 0; i < 5; ++i)
+    {
+        showZovaz (heats[i]);
+        g.drawImageAt (render (1.0f), i * 520 + 130, 0);
+        g.drawImageAt (render (2.0f), i * 520, 260);
+    }
+    cindral::test::writePng (strip, cindral::test::renderOutputFolder().getChildFile ("rooster-hero-strip.png"));
 }
 
 TEST_F (RoosterHeroTest, SettledPanelPaintsFromItsLayersWhatItPaintedDirectly)
@@ -245,23 +257,6 @@ TEST_F (RoosterHeroTest, BezelIsRoundAndWholeInsideThePanel)
         EXPECT_EQ ((int) image.getPixelAt (0, i).getAlpha(), 0) << "left " << i;
         EXPECT_EQ ((int) image.getPixelAt (259, i).getAlpha(), 0) << "right " << i;
     }
-}
-
-/** Not a check: five heats at 1x above the same at 2x, for a person to look at. */
-TEST_F (RoosterHeroTest, WritesAContactStrip)
-{
-    const float heats[] { 0.0f, 25.0f, 50.0f, 75.0f, 100.0f };
-    juce::Image strip (juce::Image::ARGB, 5 * 520, 260 + 520, true);
-    juce::Graphics g (strip);
-
-    for (int i = 0; i < 5; ++i)
-    {
-        showZovaz (heats[i]);
-        g.drawImageAt (render (1.0f), i * 520 + 130, 0);
-        g.drawImageAt (render (2.0f), i * 520, 260);
-    }
-
-    EXPECT_TRUE (cindral::test::writePng (strip, cindral::test::renderOutputFolder().getChildFile ("rooster-hero-strip.png")));
 }
 
 TEST_F (RoosterHeroTest, DragUpCoversTheRangeIn260PixelsOr900WithShiftAsOneUndoStep)

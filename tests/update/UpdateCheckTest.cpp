@@ -268,7 +268,10 @@ TEST (UpdateCheckRequest, AStalledBodyEndsAtTheDeadline)
 
     EXPECT_TRUE (body.isEmpty());
     EXPECT_EQ (server.getRequestCount(), 1);
-    EXPECT_LT (elapsedMs, (double) FeedRequest::connectionTimeoutMs);
+    // The deadline plus what a busy machine takes to notice it; far below the connection timeout.
+    constexpr double kNoticeMs = 500.0;
+    EXPECT_GE (elapsedMs, (double) kShortDeadlineMs * 0.9);
+    EXPECT_LT (elapsedMs, kShortDeadlineMs + kNoticeMs);
 }
 
 TEST (UpdateCheckRequest, ACancelledRequestReadsNothing)
