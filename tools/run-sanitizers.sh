@@ -14,7 +14,7 @@
 # second. FUZZERS="state_blob user_preset" picks the targets.
 # New fuzz inputs go to build/asan/fuzz-corpus, never into the repository; a crashing input is
 # kept in build/asan/fuzz-findings. Undefined behaviour inside JUCE itself is suppressed as listed
-# in tests/fuzz/ubsan.supp. Exits non-zero on any sanitizer report or fuzz finding.
+# in tests/fuzz/ubsan.supp, or in tests/fuzz/ubsan-<target>.supp for a target that needs more. Exits non-zero on any sanitizer report or fuzz finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,6 +48,10 @@ fuzz_all() {
         mkdir -p "$corpus" "$findings"
         status=0
         start=$(date +%s.%N)
+        # A target whose reason to suppress more is its own has a file of its own.
+        suppressions=tests/fuzz/ubsan-$name.supp
+        [ -f "$suppressions" ] || suppressions=tests/fuzz/ubsan.supp
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/$suppressions" \
         "${run_fuzzer[@]}" "build/asan/tests/fuzz/cindral_fuzz_$name" "${fuzz_limit[@]}" -print_final_stats=1 \
             -dict="tests/fuzz/dictionaries/$name.dict" -artifact_prefix="$findings/" \
             "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || status=$?

@@ -2,11 +2,12 @@
 
 #include "engine/SignalChain.h"
 #include "plugin/Parameters.h"
+#include "presets/PresetManager.h"
 #include "shared/StoredValues.h"
 #include "shared/UntrustedText.h"
+#include "ui/editor/EditorScale.h"
 
 #include <cmath>
-#include <limits>
 
 namespace cindral
 {
@@ -84,12 +85,20 @@ namespace
         return child;
     }
 
-    /** A scale that is no finite number reads as never set; kept, it would be written back into
-        the next session, which JUCE cannot do for NaN. */
+    /** A scale outside what the editor offers, or no number at all, reads as never set: kept, it
+        would be written back into the next session (JUCE cannot write NaN). */
     float readEditorScale (const juce::ValueTree& session)
     {
         const auto scale = storedNumber (session.getProperty (kEditorScaleProperty, 0.0));
-        return std::isfinite (scale) && std::abs (scale) <= std::numeric_limits<float>::max() ? static_cast<float> (scale) : 0.0f;
+        return scale >= ui::kMinimumEditorScale && scale <= ui::kMaximumEditorScale ? static_cast<float> (scale) : 0.0f;
+    }
+
+    /** An index among `count` items: a number out of range goes to the nearer end, anything
+        that is no number to the first. */
+    int readIndex (const juce::var& stored, int count)
+    {
+        const auto number = storedNumber (stored);
+        return std::isnan (number) ? 0 : static_cast<int> (juce::jlimit (0.0, (double) (count - 1), std::floor (number)));
     }
 
     /** Every session before the setting existed lacks it and plays its bounces as it plays;
@@ -181,8 +190,8 @@ namespace
 
         session.editorScale = readEditorScale (tree);
         session.simpleMode = static_cast<bool> (tree.getProperty (kSimpleModeProperty, false));
-        session.activeSlot = juce::jlimit (0, 1, static_cast<int> (tree.getProperty (kActiveSlotProperty, 0)));
-        session.program = juce::jmax (0, static_cast<int> (tree.getProperty (kProgramProperty, 0)));
+        session.activeSlot = readIndex (tree.getProperty (kActiveSlotProperty, 0), 2);
+        session.program = readIndex (tree.getProperty (kProgramProperty, 0), (int) PresetManager::getFactoryPresets().size());
         session.renderQuality = readRenderQuality (tree);
 
         const auto compare = tree.getChildWithName (kCompareType);

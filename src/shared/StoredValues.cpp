@@ -8,6 +8,9 @@ namespace cindral
 
 namespace
 {
+    // No stored number needs a longer exponent; JUCE's reader overflows its int on long ones.
+    constexpr int kMaxExponentDigits = 4;
+
     bool isAsciiDigit (juce::juce_wchar c)
     {
         return c >= '0' && c <= '9';
@@ -43,7 +46,7 @@ namespace
             ++p;
             if (*p == '+' || *p == '-')
                 ++p;
-            if (skipDigits() == 0)
+            if (const auto exponentDigits = skipDigits(); exponentDigits == 0 || exponentDigits > kMaxExponentDigits)
                 return false;
         }
 

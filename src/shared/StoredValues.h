@@ -5,9 +5,10 @@
 namespace cindral
 {
 
-/** The number a stored value (a session's or a preset file's `value`) holds: text must be a
-    whole decimal number, so "abc", "" or "12abc" are not read as some number they happen to
-    begin with. NaN when it holds none. */
+/** The number a stored or typed value (a session's or a preset file's `value`, a host's text)
+    holds: text must be a whole decimal number, so "abc", "", "12abc" or "1.2.3" are not read as
+    some number they happen to begin with, and an exponent has at most four digits. NaN when it
+    holds none. */
 double storedNumber (const juce::var& storedValue);
 
 /** The one rule for every value read from outside (sessions, preset files): JUCE clamps a

@@ -1,6 +1,7 @@
 #include "shared/ValueText.h"
 
 #include "shared/ParameterTable.h"
+#include "shared/StoredValues.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,8 +65,8 @@ namespace
             return (float) index;
 
         // A host may also hand back the item's number.
-        if (text.containsOnly ("0123456789") && text.isNotEmpty() && text.getIntValue() < choices.size())
-            return (float) text.getIntValue();
+        if (const auto number = storedNumber (text); number >= 0.0 && number < choices.size() && number == std::floor (number))
+            return (float) number;
 
         return std::nullopt;
     }
@@ -84,11 +85,7 @@ namespace
             }
         }
 
-        if (text.isEmpty() || ! text.containsOnly ("0123456789.+-e")
-            || ! text.containsAnyOf ("0123456789"))
-            return std::nullopt;
-
-        const auto value = (float) (text.getDoubleValue() * factor);
+        const auto value = (float) (storedNumber (text) * factor);
         return std::isfinite (value) ? std::optional<float> (value) : std::nullopt;
     }
 }

@@ -1,8 +1,21 @@
 #include "FuzzSupport.h"
 #include "plugin/SessionState.h"
+#include "ui/editor/EditorScale.h"
 
 #include <cstddef>
 #include <cstdint>
+
+/** What the session restores beside the parameters: a scale the editor offers or none, one of
+    the two slots, one of the factory programs. */
+static void requireLegalSettings (cindral::CindralProcessor& processor)
+{
+    const auto scale = processor.editorScale;
+    const auto scaleIsLegal = scale == 0.0f || (scale >= cindral::ui::kMinimumEditorScale && scale <= cindral::ui::kMaximumEditorScale);
+    const auto slotIsLegal = processor.getActiveSlot() == 0 || processor.getActiveSlot() == 1;
+    const auto programIsLegal = processor.getCurrentProgram() >= 0 && processor.getCurrentProgram() < processor.getNumPrograms();
+    if (! (scaleIsLegal && slotIsLegal && programIsLegal))
+        __builtin_trap();
+}
 
 // A host hands back whatever bytes its project file holds.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -22,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor.restoreSession (std::move (*session));
     cindral::fuzz::requireLegalParameters (processor);
+    requireLegalSettings (processor);
 
     // Whatever was accepted must save, and a saved session must restore to itself.
     juce::MemoryBlock saved, savedAgain;

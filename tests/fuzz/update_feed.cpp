@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                               (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max()));
     const auto info = cindral::parseUpdateInfo (text, runningVersion);
 
-    if (info.available && (cindral::compareVersions (info.latestVersion, runningVersion) <= 0 || info.pageUrl.isEmpty()))
+    // Only a web address may reach the browser.
+    const auto isWebAddress = info.pageUrl.startsWithIgnoreCase ("https://") || info.pageUrl.startsWithIgnoreCase ("http://");
+    if (info.available && (cindral::compareVersions (info.latestVersion, runningVersion) <= 0 || ! isWebAddress))
         __builtin_trap();
 
     return 0;

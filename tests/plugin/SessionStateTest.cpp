@@ -219,6 +219,9 @@ TEST (SessionState, SessionFieldsAreClampedOrDefaulted)
         { "program",    "-5",  0, 0 },
         { "program",    "12",  0, 12 },
         { "program",    "abc", 0, 0 },
+        { "activeSlot", "99999999999", 1, 0 },
+        { "program",    "99999999999", 0, 24 },
+        { "program",    "1e99999", 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -237,9 +240,9 @@ TEST (SessionState, SessionFieldsAreClampedOrDefaulted)
     }
 }
 
-TEST (SessionState, AnEditorScaleThatIsNoNumberReadsAsNeverSet)
+TEST (SessionState, AnEditorScaleThatIsNoNumberOrNoScaleTheEditorOffersReadsAsNeverSet)
 {
-    for (const auto* text : { "nan", "-inf", "1e999", "1e300", "abc", "" })
+    for (const auto* text : { "nan", "-inf", "1e999", "1e300", "abc", "", "5", "0.2", "-1.5" })
     {
         CindralProcessor source;
         auto xml = savedSessionXml (source);

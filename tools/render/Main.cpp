@@ -12,11 +12,13 @@
 #include "RenderArguments.h"
 #include "Screenshot.h"
 #include "shared/ParameterTable.h"
+#include "shared/StoredValues.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <iostream>
 #include <optional>
 
@@ -112,12 +114,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
 
 int programIndexOrFail (juce::AudioPluginInstance& plugin, const juce::String& preset)
 {
-    if (preset.containsOnly ("0123456789") && preset.isNotEmpty())
-    {
-        const auto index = preset.getIntValue();
-        if (index < plugin.getNumPrograms())
-            return index;
-    }
+    if (const auto number = cindral::storedNumber (preset); number >= 0.0 && number < plugin.getNumPrograms() && number == std::floor (number))
+        return (int) number;
 
     for (int i = 0; i < plugin.getNumPrograms(); ++i)
         if (plugin.getProgramName (i).equalsIgnoreCase (preset))

@@ -1,6 +1,7 @@
 #include "RenderArguments.h"
 
 #include "shared/ParameterTable.h"
+#include "shared/StoredValues.h"
 #include "shared/UntrustedText.h"
 
 #include <cmath>
@@ -26,9 +27,8 @@ namespace
     /** A finite decimal number: "1e999" reads as infinity, which no option can use. */
     float numberOrFail (const juce::String& text, const juce::String& what)
     {
-        const auto trimmed = text.trim();
-        const auto number = trimmed.getFloatValue();
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! std::isfinite (number))
+        const auto number = (float) storedNumber (text.trim());
+        if (! std::isfinite (number))
             throw Failure { "'" + text + "' is not a number for " + what };
         return number;
     }

@@ -1,5 +1,6 @@
 #include "ui/editor/InterfaceSettings.h"
 
+#include "shared/StoredValues.h"
 #include "shared/UntrustedText.h"
 #include "ui/editor/EditorScale.h"
 
@@ -33,7 +34,7 @@ std::optional<float> parseInterfaceScale (const juce::String& text)
     if (xml == nullptr || ! xml->hasTagName (kRootTag.toString()) || ! xml->hasAttribute (kScaleAttribute.toString()))
         return std::nullopt;
 
-    return usableScale ((float) xml->getDoubleAttribute (kScaleAttribute));
+    return usableScale ((float) storedNumber (xml->getStringAttribute (kScaleAttribute)));
 }
 
 std::optional<float> readInterfaceScale (const juce::File& file)
