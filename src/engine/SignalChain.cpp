@@ -123,8 +123,7 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
             largestLatency = juce::jmax (largestLatency, oversampler->getLatencyInSamples());
 
     const auto maxDelay = juce::jmax ((int) std::ceil (largestLatency) + 8, 8);
-    dryDelay.setMaximumDelayInSamples (maxDelay);
-    dryDelay.prepare ({ sampleRate, (juce::uint32) runCapacity, (juce::uint32) channels });
+    dryDelay.prepare (maxDelay, channels);
 
     dryBuffer.setSize (channels, runCapacity);
     stashBuffer.setSize (1, runCapacity);
@@ -366,17 +365,7 @@ Glide SignalChain::zovazGlide (const BlockParameters& p, float lfoStart, float l
 
 void SignalChain::delayDryPath (int numChannels, int numSamples) noexcept
 {
-    // Channels side by side: each channel's delay line carries its own recursion (the Thiran
-    // state), and independent ones overlap in the processor where one alone would stall.
-    auto* const* dry = dryBuffer.getArrayOfWritePointers();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            dryDelay.pushSample (ch, dry[ch][i]);
-            dry[ch][i] = dryDelay.popSample (ch);
-        }
-    }
+    dryDelay.process (dryBuffer.getArrayOfWritePointers(), numChannels, numSamples);
 }
 
 void SignalChain::runOversampledSaturator (juce::dsp::AudioBlock<float> block) noexcept

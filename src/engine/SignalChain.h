@@ -3,6 +3,7 @@
 #include "engine/AutoGain.h"
 #include "engine/BlockParameters.h"
 #include "engine/BoostFilter.h"
+#include "engine/DryDelay.h"
 #include "engine/Glide.h"
 #include "engine/LowCutFilter.h"
 #include "engine/ModulationLfo.h"
@@ -84,8 +85,6 @@ public:
     double getSampleRate() const noexcept            { return sampleRate; }
 
 private:
-    using DryDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
-
     /** What the editor is shown of the last run of a block. */
     struct RunOutcome
     {
