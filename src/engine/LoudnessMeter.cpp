@@ -1,6 +1,6 @@
 #include "engine/LoudnessMeter.h"
 
-#include <array>
+#include <algorithm>
 
 namespace cindral
 {
@@ -13,34 +13,47 @@ namespace
     constexpr float kHighPassHz = 38.13547f;
     constexpr float kHighPassQ = 0.50032705f;
 
-    // The block is weighted in pieces through the filters' own block processing, which runs a
-    // tight loop and, at the end of each piece, sets state values within 1e-8 of zero to zero.
+    // The block is weighted in pieces, and at the end of each piece state values within 1e-8 of
+    // zero are set to zero: the samples are those of JUCE's IIR filters run over the same pieces.
     constexpr size_t kChunkSamples = 128;
+
+    /** One step of a section, in the order of operations of JUCE's IIR filter. */
+    template <typename Section>
+    inline float step (const Section& s, float input, float& state1, float& state2) noexcept
+    {
+        const auto output = (input * s.b0) + state1;
+        state1 = (input * s.b1) - (output * s.a1) + state2;
+        state2 = (input * s.b2) - (output * s.a2);
+        return output;
+    }
+
+    inline void snapToZero (float& value) noexcept
+    {
+        if (! (value < -1.0e-8f || value > 1.0e-8f))
+            value = 0.0f;
+    }
 }
 
 void LoudnessMeter::prepare (double sampleRate, int numChannels)
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    const auto shelf = Coefficients::makeHighShelf (sampleRate, kShelfHz, kShelfQ,
-                                                    juce::Decibels::decibelsToGain (kShelfGainDb));
-    const auto highPass = Coefficients::makeHighPass (sampleRate, kHighPassHz, kHighPassQ);
+    const auto sectionOf = [] (const Coefficients& coefficients)
+    {
+        const auto* c = coefficients.getRawCoefficients();
+        return Section { c[0], c[1], c[2], c[3], c[4] };
+    };
+
+    shelf = sectionOf (*Coefficients::makeHighShelf (sampleRate, kShelfHz, kShelfQ,
+                                                     juce::Decibels::decibelsToGain (kShelfGainDb)));
+    highPass = sectionOf (*Coefficients::makeHighPass (sampleRate, kHighPassHz, kHighPassQ));
 
     channels.resize ((size_t) juce::jmax (1, numChannels));
-    for (auto& weighting : channels)
-    {
-        weighting.shelf.coefficients = new Coefficients (*shelf);
-        weighting.highPass.coefficients = new Coefficients (*highPass);
-    }
     reset();
 }
 
 void LoudnessMeter::reset()
 {
-    for (auto& weighting : channels)
-    {
-        weighting.shelf.reset();
-        weighting.highPass.reset();
-    }
+    std::fill (channels.begin(), channels.end(), KWeighting {});
     meanSquare = 0.0f;
     cellSum = 0.0;
     cellCount = 0;
@@ -53,30 +66,29 @@ void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block) noexcept
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    std::array<float, kChunkSamples> weighted;
-    float* weightedChannels[] { weighted.data() };
-
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        auto& weighting = channels[ch];
         const auto* data = block.getChannelPointer (ch);
-
         for (size_t start = 0; start < numSamples; start += kChunkSamples)
-        {
-            const auto length = juce::jmin (kChunkSamples, numSamples - start);
-            std::copy (data + start, data + start + length, weighted.begin());
-
-            juce::dsp::AudioBlock<float> chunk (weightedChannels, 1, length);
-            const juce::dsp::ProcessContextReplacing<float> context (chunk);
-            weighting.shelf.process (context);
-            weighting.highPass.process (context);
-
-            for (size_t i = 0; i < length; ++i)
-                cellSum += (double) weighted[i] * (double) weighted[i];
-        }
+            weighChunk (channels[ch], data + start, juce::jmin (kChunkSamples, numSamples - start));
     }
 
     cellCount += numChannels * numSamples;
+}
+
+void LoudnessMeter::weighChunk (KWeighting& weighting, const float* samples, size_t length) noexcept
+{
+    auto s1 = weighting.shelf1, s2 = weighting.shelf2, h1 = weighting.highPass1, h2 = weighting.highPass2;
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto weighted = step (highPass, step (shelf, samples[i], s1, s2), h1, h2);
+        cellSum += (double) weighted * (double) weighted;
+    }
+
+    for (auto* state : { &s1, &s2, &h1, &h2 })
+        snapToZero (*state);
+    weighting = { s1, s2, h1, h2 };
 }
 
 void LoudnessMeter::completeCell (float weight) noexcept

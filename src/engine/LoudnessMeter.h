@@ -25,11 +25,21 @@ public:
     float getMeanSquare() const noexcept { return meanSquare; }
 
 private:
-    struct KWeighting
+    /** A second-order section's coefficients, divided by a0 as JUCE keeps them. */
+    struct Section
     {
-        juce::dsp::IIR::Filter<float> shelf, highPass;
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
 
+    /** One channel's two sections' states (transposed direct form II). */
+    struct KWeighting
+    {
+        float shelf1 = 0.0f, shelf2 = 0.0f, highPass1 = 0.0f, highPass2 = 0.0f;
+    };
+
+    void weighChunk (KWeighting& weighting, const float* samples, size_t length) noexcept;
+
+    Section shelf, highPass;
     std::vector<KWeighting> channels;
     float meanSquare = 0.0f;
     double cellSum = 0.0;
