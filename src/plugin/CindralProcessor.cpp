@@ -327,11 +327,8 @@ void CindralProcessor::announceValuesToLv2Host()
     // request for all of them (patch:Get) unanswered: a host drawing its own controls would
     // show defaults. Marking every value as changed has the wrapper report them all in its next
     // run. Only for LV2: in a VST3 host the same call reads as an edit.
-    if (wrapperType != wrapperType_LV2 || ! valuesToAnnounce.exchange (false))
-        return;
-
-    for (auto* parameter : juce::AudioProcessor::getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    if (wrapperType == wrapperType_LV2 && valuesToAnnounce.exchange (false))
+        resendEveryValue();
 }
 
 void CindralProcessor::reportCurrentValuesToVst3Host() noexcept
@@ -343,9 +340,12 @@ void CindralProcessor::reportCurrentValuesToVst3Host() noexcept
     // on reopening a session, JUCE's host setting a program and then parameters) would be told
     // the program's values after its own, and take them back. Reported again from the block,
     // the values that play replace the ones waiting.
-    if (wrapperType != wrapperType_VST3 || ! valuesToReportToVst3Host.exchange (false))
-        return;
+    if (wrapperType == wrapperType_VST3 && valuesToReportToVst3Host.exchange (false))
+        resendEveryValue();
+}
 
+void CindralProcessor::resendEveryValue()
+{
     for (auto* parameter : juce::AudioProcessor::getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

@@ -109,6 +109,8 @@ private:
     void applyPendingLatency();
     void announceValuesToLv2Host();
     void reportCurrentValuesToVst3Host() noexcept;
+    /** Tells every listener, the plug-in wrapper's among them, each value again. */
+    void resendEveryValue();
     BlockParameters readParameters() const noexcept;
     void processEngine (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void replaceParameterTree (const juce::ValueTree& tree);
