@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <unistd.h>
@@ -28,7 +29,8 @@ namespace
     constexpr double kWarmUpSeconds = 1.0;
     constexpr double kNanosecondsPerFrameOfOneCore = 1.0e9 / kSampleRate;
 
-    constexpr double kDefaultOverFloorTarget = 1.5;
+    constexpr double kDefaultOverFloorTarget = 1.15;
+    constexpr double kDefaultOverPeerTarget = 1.0;
     constexpr double kEverythingCorePercentTarget = 3.0;
     constexpr double kSilenceOverDefaultTarget = 1.05;
     constexpr double kInstantiationMillisecondsTarget = 30.0;
@@ -44,7 +46,17 @@ namespace
 
     void runEngineCase (benchmark::State& state, const std::string& name)
     {
-        auto engineCase = makeEngineCase (name);
+        std::unique_ptr<EngineCase> engineCase;
+        try
+        {
+            engineCase = makeEngineCase (name);
+        }
+        catch (const std::runtime_error& unavailable)
+        {
+            state.SkipWithError (("skipped: " + std::string (unavailable.what())).c_str());
+            return;
+        }
+
         engineCase->warmUp (kWarmUpSeconds);
         const auto setsUp = engineCase->setsUpRounds();
 
@@ -148,13 +160,14 @@ namespace
             ConsoleReporter::Finalize();
 
             std::printf ("\nBudget at 48 kHz stereo, 512-sample blocks (best repetition, CPU time)\n");
-            std::printf ("%-16s %10s %14s\n", "case", "ns/frame", "% of one core");
+            std::printf ("%-20s %10s %14s\n", "case", "ns/frame", "% of one core");
             for (const auto& name : engineCaseNames())
                 if (const auto nanoseconds = figure (name))
-                    std::printf ("%-16s %10.1f %14.3f\n", name.c_str(), *nanoseconds, corePercent (*nanoseconds));
+                    std::printf ("%-20s %10.1f %14.3f\n", name.c_str(), *nanoseconds, corePercent (*nanoseconds));
 
-            std::printf ("\n%-34s %8s %12s\n", "figure", "measured", "target");
+            std::printf ("\n%-36s %8s %12s\n", "figure", "measured", "target");
             printRatio ("default/4x over floor/4x", "default/4x", "floor/4x", kDefaultOverFloorTarget);
+            printRatio ("default/2x over peer/calf-saturator", "default/2x", "peer/calf-saturator", kDefaultOverPeerTarget);
             if (const auto everything = figure ("everything/8x"))
                 printFigure ("everything/8x % of one core", corePercent (*everything), kEverythingCorePercentTarget, true);
             printRatio ("silence/4x over default/4x", "silence/4x", "default/4x", kSilenceOverDefaultTarget);
@@ -162,7 +175,7 @@ namespace
             if (const auto milliseconds = figure ("instantiate"))
                 printFigure ("instantiate (ms)", *milliseconds, kInstantiationMillisecondsTarget, false);
             if (const auto milliseconds = figure ("prepareToPlay"))
-                std::printf ("%-34s %8.2f\n", "prepareToPlay at 48 kHz (ms)", *milliseconds);
+                std::printf ("%-36s %8.2f\n", "prepareToPlay at 48 kHz (ms)", *milliseconds);
 
             printEditorBudget();
         }
@@ -171,7 +184,7 @@ namespace
         void printEditorBudget() const
         {
             std::printf ("\nEditor, software-rendered at the window's pixel size (best repetition)\n");
-            std::printf ("%-34s %8s %12s\n", "figure", "measured", "target");
+            std::printf ("%-36s %8s %12s\n", "figure", "measured", "target");
             for (const auto* scale : { "1.4", "2.0" })
             {
                 const std::string at (scale);
@@ -184,15 +197,15 @@ namespace
                     if (at == "1.4")
                         printFigure (("playing at " + at + " (% of one core)").c_str(), *percent, kEditorPlayingCorePercentTarget, true);
                     else
-                        std::printf ("%-34s %8.3f\n", ("playing at " + at + " (% of one core)").c_str(), *percent);
+                        std::printf ("%-36s %8.3f\n", ("playing at " + at + " (% of one core)").c_str(), *percent);
                 }
                 if (const auto percent = figure ("editorFrame/" + at + "/silence"))
-                    std::printf ("%-34s %8.3f\n", ("silence at " + at + " (% of one core)").c_str(), *percent);
+                    std::printf ("%-36s %8.3f\n", ("silence at " + at + " (% of one core)").c_str(), *percent);
             }
 
-            std::printf ("\n%-34s %12s %10s\n", "repainted per tick", "pixels", "% window");
+            std::printf ("\n%-36s %12s %10s\n", "repainted per tick", "pixels", "% window");
             for (const auto& [name, repaint] : repaintedPixels)
-                std::printf ("%-34s %12.0f %10.2f\n", name.c_str(), repaint.first, repaint.second);
+                std::printf ("%-36s %12.0f %10.2f\n", name.c_str(), repaint.first, repaint.second);
         }
 
         std::optional<double> figure (const std::string& name) const
@@ -212,7 +225,7 @@ namespace
         static void printFigure (const char* label, double measured, double target, bool targetIncluded)
         {
             const auto met = targetIncluded ? measured <= target : measured < target;
-            std::printf ("%-34s %8.3f %6s %5.2f  %s\n", label, measured, targetIncluded ? "<=" : "<", target,
+            std::printf ("%-36s %8.3f %6s %5.2f  %s\n", label, measured, targetIncluded ? "<=" : "<", target,
                          met ? "met" : "MISSED");
         }
 

@@ -1,8 +1,10 @@
 // Runs one engine case untimed, for counting instructions under callgrind. Only
-// runMeasuredRound is collected (tools/count-instructions.sh passes it to --toggle-collect), so
+// runMeasuredRound is collected (tools/run-benchmarks.sh passes it to --toggle-collect), so
 // construction, warm-up and the silence case's loud material stay out of the count.
 //
-//     cindral_bench_case CASE [SECONDS]    plays SECONDS of measured audio (default 0.5)
+//     cindral_bench_case CASE [SECONDS]    plays SECONDS of measured audio (default 0.5), then
+//                                          prints "CASE frames=N", or "CASE skipped: why" for a
+//                                          case this machine cannot run
 //     cindral_bench_case --list            prints the case names
 
 #include "EngineCases.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace
 {
@@ -50,7 +53,17 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
 
-    auto engineCase = makeEngineCase (argv[1]);
+    std::unique_ptr<EngineCase> engineCase;
+    try
+    {
+        engineCase = makeEngineCase (argv[1]);
+    }
+    catch (const std::runtime_error& unavailable)
+    {
+        std::printf ("%s skipped: %s\n", argv[1], unavailable.what());
+        return 0;
+    }
+
     if (engineCase == nullptr)
     {
         std::fprintf (stderr, "unknown case '%s'; --list prints the cases\n", argv[1]);

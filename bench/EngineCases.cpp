@@ -1,4 +1,5 @@
 #include "EngineCases.h"
+#include "PeerCase.h"
 
 #include "plugin/CindralProcessor.h"
 
@@ -9,47 +10,11 @@ namespace cindral::bench
 
 namespace
 {
-    // A whole number of blocks, so a block never wraps around the end of the material.
-    constexpr int kMaterialBlocks = 188;
     constexpr float kLoudGain = 3.0f;
     constexpr int kSilenceBlocksPerRound = 16;
 
     constexpr int kTwoTimes = 0, kFourTimes = 1, kEightTimes = 2;
     constexpr int kPlaying = -2; // prepared to play live, not for a bounce
-
-    /** About two seconds of stereo material played in a loop: two tones and a little noise,
-        peaking near -6 dBFS, so every follower and filter sees a moving signal. */
-    class Material
-    {
-    public:
-        Material() : samples (kNumChannels, kMaterialBlocks * kBlockSize)
-        {
-            juce::Random random (1);
-            for (int ch = 0; ch < kNumChannels; ++ch)
-            {
-                auto* data = samples.getWritePointer (ch);
-                for (int i = 0; i < samples.getNumSamples(); ++i)
-                {
-                    const auto t = (double) i / kSampleRate;
-                    data[i] = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t + ch)
-                                       + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 1375.0 * t))
-                            + 0.05f * (random.nextFloat() * 2.0f - 1.0f);
-                }
-            }
-        }
-
-        void nextBlock (juce::AudioBuffer<float>& destination, float gain) noexcept
-        {
-            for (int ch = 0; ch < kNumChannels; ++ch)
-                juce::FloatVectorOperations::copyWithMultiply (destination.getWritePointer (ch),
-                                                               samples.getReadPointer (ch, position), gain, kBlockSize);
-            position = (position + kBlockSize) % samples.getNumSamples();
-        }
-
-    private:
-        juce::AudioBuffer<float> samples;
-        int position = 0;
-    };
 
     struct Setting
     {
@@ -208,9 +173,37 @@ namespace
             { "silence/4x",    maker<SilenceCase>() },
             { "bounce/8x",        maker<ProcessorCase> (kDefaultPatch, kFourTimes, kEightTimes) },
             { "bounce/8x-linear", maker<ProcessorCase> (kDefaultPatch, kFourTimes, CindralProcessor::kRenderLinearPhase8x) },
+            { "peer/calf-saturator", makeCalfSaturatorCase },
         };
         return specs;
     }
+}
+
+// A whole number of blocks, so a block never wraps around the end of the material.
+constexpr int kMaterialBlocks = 188;
+
+Material::Material() : samples (kNumChannels, kMaterialBlocks * kBlockSize)
+{
+    juce::Random random (1);
+    for (int ch = 0; ch < kNumChannels; ++ch)
+    {
+        auto* data = samples.getWritePointer (ch);
+        for (int i = 0; i < samples.getNumSamples(); ++i)
+        {
+            const auto t = (double) i / kSampleRate;
+            data[i] = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t + ch)
+                               + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 1375.0 * t))
+                    + 0.05f * (random.nextFloat() * 2.0f - 1.0f);
+        }
+    }
+}
+
+void Material::nextBlock (juce::AudioBuffer<float>& destination, float gain) noexcept
+{
+    for (int ch = 0; ch < kNumChannels; ++ch)
+        juce::FloatVectorOperations::copyWithMultiply (destination.getWritePointer (ch),
+                                                       samples.getReadPointer (ch, position), gain, kBlockSize);
+    position = (position + kBlockSize) % samples.getNumSamples();
 }
 
 void EngineCase::warmUp (double seconds) noexcept

@@ -39,21 +39,30 @@ declare -A per_frame
 printf '%-16s %22s\n' case "instructions/frame"
 for name in "${cases[@]}"; do
     log=$(mktemp)
-    frames=$(valgrind --tool=callgrind --toggle-collect='*runMeasuredRound*' --callgrind-out-file=/dev/null \
-                 "$bench_dir/cindral_bench_case" "$name" 2>"$log" | sed -n 's/.* frames=//p')
+    report=$(valgrind --tool=callgrind --toggle-collect='*runMeasuredRound*' --callgrind-out-file=/dev/null \
+                 "$bench_dir/cindral_bench_case" "$name" 2>"$log")
     collected=$(sed -n 's/.*Collected : *//p' "$log")
     rm -f "$log"
+    frames=$(sed -n 's/.* frames=//p' <<<"$report")
+    if [ -z "$frames" ]; then
+        echo "$report"
+        continue
+    fi
     per_frame[$name]=$(awk -v c="$collected" -v f="$frames" 'BEGIN { printf "%.0f", c / f }')
     printf '%-16s %22s\n' "$name" "${per_frame[$name]}"
 done
 
+# A ratio with its target, when there is one; cases that did not run are left out.
 ratio() {
-    local top=$1 bottom=$2
+    local top=$1 bottom=$2 target=${3:-}
     [ -n "${per_frame[$top]:-}" ] && [ -n "${per_frame[$bottom]:-}" ] || return 0
-    awk -v l="$top over $bottom" -v a="${per_frame[$top]}" -v b="${per_frame[$bottom]}" \
-        'BEGIN { printf "%-34s %8.3f\n", l, a / b }'
+    awk -v l="$top over $bottom" -v a="${per_frame[$top]}" -v b="${per_frame[$bottom]}" -v t="$target" \
+        'BEGIN { r = a / b; printf "%-44s %8.3f", l, r
+                 if (t != "") printf "   <= %.2f  %s", t, (r <= t ? "met" : "MISSED")
+                 printf "\n" }'
 }
 echo
-ratio default/4x floor/4x
+ratio default/4x floor/4x 1.10
+ratio default/2x peer/calf-saturator
 ratio everything/8x floor/8x
-ratio silence/4x default/4x
+ratio silence/4x default/4x 1.00
