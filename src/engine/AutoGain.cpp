@@ -22,11 +22,11 @@ namespace
     }
 }
 
-void AutoGain::prepare (double sampleRate, int numChannels, int newCellSamples)
+void AutoGain::prepare (double sampleRate, int newCellSamples)
 {
     cellSamples = juce::jmax (1, newCellSamples);
-    inputMeter.prepare (sampleRate, numChannels);
-    outputMeter.prepare (sampleRate, numChannels);
+    inputMeter.prepare (sampleRate);
+    outputMeter.prepare (sampleRate);
     cellWeight = (float) std::exp (-cellSamples / (juce::jmax (sampleRate, 1.0) * kAveragingSeconds));
     gainRamp.reset (sampleRate, kGainRampSeconds);
     reset();

@@ -15,7 +15,7 @@ namespace cindral
 class AutoGain
 {
 public:
-    void prepare (double sampleRate, int numChannels, int cellSamples);
+    void prepare (double sampleRate, int cellSamples);
     void reset();
 
     /** The wet block and the input it came from, sample for sample. */

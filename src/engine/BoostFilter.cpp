@@ -22,30 +22,21 @@ namespace
     }
 }
 
-void BoostFilter::prepare (double newSampleRate, int numChannels)
+void BoostFilter::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-
-    // A second-order pass-through sizes every filter's state for the peak designs to come.
-    coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-    filters.resize ((size_t) std::max (0, numChannels));
-    for (auto& filter : filters)
-        filter.coefficients = coefficients;
-
     reset();
 }
 
 void BoostFilter::reset()
 {
-    for (auto& filter : filters)
-        filter.reset();
+    section.reset();
 }
 
 void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, float endHz, float q, Glide gainDb)
 {
     const auto numSamples = block.getNumSamples();
-    const auto numChannels = std::min (block.getNumChannels(), filters.size());
-    if (numSamples == 0 || numChannels == 0)
+    if (numSamples == 0 || block.getNumChannels() == 0)
         return;
 
     const auto designQ = std::max (q, kLowestQ);
@@ -53,7 +44,7 @@ void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, fl
     if (sameFrequency (startHz, endHz) && gainDb.isSettled())
     {
         design (startHz, designQ, juce::Decibels::decibelsToGain (gainDb.start));
-        filterRun (block, numChannels);
+        filterRun (block);
         return;
     }
 
@@ -62,26 +53,23 @@ void BoostFilter::process (juce::dsp::AudioBlock<float> block, float startHz, fl
         const auto length = std::min (kSweepChunkSamples, numSamples - start);
         const auto position = ((float) start + 0.5f * (float) length) / (float) numSamples;
         design (startHz + (endHz - startHz) * position, designQ, juce::Decibels::decibelsToGain (gainDb.at (position)));
-        filterRun (block.getSubBlock (start, length), numChannels);
+        filterRun (block.getSubBlock (start, length));
     }
 }
 
 void BoostFilter::design (float frequencyHz, float q, float gain) noexcept
 {
     const auto highestHz = (float) (kHighestFrequencyPerSampleRate * sampleRate);
-    *coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-        sampleRate, juce::jlimit (kLowestFrequencyHz, highestHz, frequencyHz), q, gain);
+    section.setCoefficients (juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
+        sampleRate, juce::jlimit (kLowestFrequencyHz, highestHz, frequencyHz), q, gain));
 }
 
-void BoostFilter::filterRun (juce::dsp::AudioBlock<float> run, size_t numChannels) noexcept
+void BoostFilter::filterRun (juce::dsp::AudioBlock<float> run) noexcept
 {
-    // On x86 the filter's block processing ends each run by setting state values of magnitude
-    // 1e-8 or less to 0, so a decaying resonance never drifts into denormals.
-    for (size_t channel = 0; channel < numChannels; ++channel)
-    {
-        auto channelRun = run.getSingleChannelBlock (channel);
-        filters[channel].process (juce::dsp::ProcessContextReplacing<float> (channelRun));
-    }
+    // The section ends each run by setting state values of magnitude 1e-8 or less to 0, so a
+    // decaying resonance never drifts into denormals.
+    auto* left = run.getChannelPointer (0);
+    section.process (left, run.getNumChannels() > 1 ? run.getChannelPointer (1) : left, run.getNumSamples());
 }
 
 } // namespace cindral

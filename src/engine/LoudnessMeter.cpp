@@ -1,6 +1,6 @@
 #include "engine/LoudnessMeter.h"
 
-#include <algorithm>
+#include <array>
 
 namespace cindral
 {
@@ -13,47 +13,25 @@ namespace
     constexpr float kHighPassHz = 38.13547f;
     constexpr float kHighPassQ = 0.50032705f;
 
-    // The block is weighted in pieces, and at the end of each piece state values within 1e-8 of
-    // zero are set to zero: the samples are those of JUCE's IIR filters run over the same pieces.
-    constexpr size_t kChunkSamples = 128;
-
-    /** One step of a section, in the order of operations of JUCE's IIR filter. */
-    template <typename Section>
-    inline float step (const Section& s, float input, float& state1, float& state2) noexcept
-    {
-        const auto output = (input * s.b0) + state1;
-        state1 = (input * s.b1) - (output * s.a1) + state2;
-        state2 = (input * s.b2) - (output * s.a2);
-        return output;
-    }
-
-    inline void snapToZero (float& value) noexcept
-    {
-        if (! (value < -1.0e-8f || value > 1.0e-8f))
-            value = 0.0f;
-    }
+    // The block is weighted in pieces: each piece's sum of squares takes the left channel's
+    // samples, then the right's, and the filters set state values within 1e-8 of zero to zero
+    // at the end of each piece, as JUCE's filters do at the end of each call.
+    constexpr size_t kPieceSamples = 128;
 }
 
-void LoudnessMeter::prepare (double sampleRate, int numChannels)
+void LoudnessMeter::prepare (double sampleRate)
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    const auto sectionOf = [] (const Coefficients& coefficients)
-    {
-        const auto* c = coefficients.getRawCoefficients();
-        return Section { c[0], c[1], c[2], c[3], c[4] };
-    };
-
-    shelf = sectionOf (*Coefficients::makeHighShelf (sampleRate, kShelfHz, kShelfQ,
-                                                     juce::Decibels::decibelsToGain (kShelfGainDb)));
-    highPass = sectionOf (*Coefficients::makeHighPass (sampleRate, kHighPassHz, kHighPassQ));
-
-    channels.resize ((size_t) juce::jmax (1, numChannels));
+    shelf.setCoefficients (*Coefficients::makeHighShelf (sampleRate, kShelfHz, kShelfQ,
+                                                         juce::Decibels::decibelsToGain (kShelfGainDb)));
+    highPass.setCoefficients (*Coefficients::makeHighPass (sampleRate, kHighPassHz, kHighPassQ));
     reset();
 }
 
 void LoudnessMeter::reset()
 {
-    std::fill (channels.begin(), channels.end(), KWeighting {});
+    shelf.reset();
+    highPass.reset();
     meanSquare = 0.0f;
     cellSum = 0.0;
     cellCount = 0;
@@ -61,34 +39,42 @@ void LoudnessMeter::reset()
 
 void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block) noexcept
 {
-    const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
     const auto numSamples = block.getNumSamples();
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* data = block.getChannelPointer (ch);
-        for (size_t start = 0; start < numSamples; start += kChunkSamples)
-            weighChunk (channels[ch], data + start, juce::jmin (kChunkSamples, numSamples - start));
-    }
+    const auto stereo = numChannels == 2;
+    const auto* left = block.getChannelPointer (0);
+    const auto* right = stereo ? block.getChannelPointer (1) : left;
+    for (size_t start = 0; start < numSamples; start += kPieceSamples)
+        weighPiece (left + start, right + start, juce::jmin (kPieceSamples, numSamples - start), stereo);
 
     cellCount += numChannels * numSamples;
 }
 
-void LoudnessMeter::weighChunk (KWeighting& weighting, const float* samples, size_t length) noexcept
+void LoudnessMeter::weighPiece (const float* left, const float* right, size_t length, bool stereo) noexcept
 {
-    auto s1 = weighting.shelf1, s2 = weighting.shelf2, h1 = weighting.highPass1, h2 = weighting.highPass2;
-
+    std::array<float, kPieceSamples> weightedLeft, weightedRight;
+    auto shelfPass = shelf, highPassPass = highPass;
     for (size_t i = 0; i < length; ++i)
-    {
-        const auto weighted = step (highPass, step (shelf, samples[i], s1, s2), h1, h2);
-        cellSum += (double) weighted * (double) weighted;
-    }
+        StereoSection::store (highPassPass.step (shelfPass.step (StereoSection::load (left, right, i))),
+                              weightedLeft.data(), weightedRight.data(), i);
 
-    for (auto* state : { &s1, &s2, &h1, &h2 })
-        snapToZero (*state);
-    weighting = { s1, s2, h1, h2 };
+    shelfPass.snapToZero();
+    highPassPass.snapToZero();
+    shelf = shelfPass;
+    highPass = highPassPass;
+
+    const auto addSquares = [this, length] (const std::array<float, kPieceSamples>& weighted)
+    {
+        for (size_t i = 0; i < length; ++i)
+            cellSum += (double) weighted[i] * (double) weighted[i];
+    };
+
+    addSquares (weightedLeft);
+    if (stereo)
+        addSquares (weightedRight);
 }
 
 void LoudnessMeter::completeCell (float weight) noexcept

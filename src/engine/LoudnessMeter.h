@@ -1,19 +1,19 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/StereoSection.h"
 
-#include <vector>
+#include <juce_dsp/juce_dsp.h>
 
 namespace cindral
 {
 
 /** K-weighted mean square (the broadcast loudness pre-filter and RLB high-pass), averaged
-    across channels and smoothed cell by cell: a cell's samples may arrive in several runs,
-    and only a completed cell moves the average. */
+    across one or two channels and smoothed cell by cell: a cell's samples may arrive in several
+    runs, and only a completed cell moves the average. */
 class LoudnessMeter
 {
 public:
-    void prepare (double sampleRate, int numChannels);
+    void prepare (double sampleRate);
     void reset();
 
     /** Adds the block's weighted samples to the current cell. */
@@ -25,22 +25,9 @@ public:
     float getMeanSquare() const noexcept { return meanSquare; }
 
 private:
-    /** A second-order section's coefficients, divided by a0 as JUCE keeps them. */
-    struct Section
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    };
+    void weighPiece (const float* left, const float* right, size_t length, bool stereo) noexcept;
 
-    /** One channel's two sections' states (transposed direct form II). */
-    struct KWeighting
-    {
-        float shelf1 = 0.0f, shelf2 = 0.0f, highPass1 = 0.0f, highPass2 = 0.0f;
-    };
-
-    void weighChunk (KWeighting& weighting, const float* samples, size_t length) noexcept;
-
-    Section shelf, highPass;
-    std::vector<KWeighting> channels;
+    StereoSection shelf, highPass;
     float meanSquare = 0.0f;
     double cellSum = 0.0;
     size_t cellCount = 0;

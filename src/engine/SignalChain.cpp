@@ -104,10 +104,10 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
 
     pitchShifter.prepare (sampleRate, runCapacity, channels);
     scatterEq.prepare (sampleRate, channels);
-    boostFilter.prepare (sampleRate, channels);
+    boostFilter.prepare (sampleRate);
     lowCut.prepare (sampleRate, channels);
-    zovazCompressor.prepare (sampleRate, channels);
-    autoGain.prepare (sampleRate, channels, kCellSamples);
+    zovazCompressor.prepare (sampleRate);
+    autoGain.prepare (sampleRate, kCellSamples);
     stereoStage.prepare (sampleRate);
     lfo.prepare (sampleRate);
     inputAnalyser.prepare (sampleRate);

@@ -35,24 +35,18 @@ namespace
     }
 }
 
-void ZovazCompressor::prepare (double newSampleRate, int numChannels)
+void ZovazCompressor::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     rmsCoefficient = smoothingCoefficient (kRmsSeconds, sampleRate);
-
-    const auto detectorCoefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kDetectorHighPassHz,
-                                                                                         highpass::kButterworthQ);
-    detectorFilters.resize ((size_t) std::max (0, numChannels));
-    for (auto& filter : detectorFilters)
-        filter.coefficients = detectorCoefficients;
-
+    detectorFilter.setCoefficients (*juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kDetectorHighPassHz,
+                                                                                       highpass::kButterworthQ));
     reset();
 }
 
 void ZovazCompressor::reset()
 {
-    for (auto& filter : detectorFilters)
-        filter.reset();
+    detectorFilter.reset();
 
     meanSquare = 0.0f;
     smoothedChangeDb = 0.0f;
@@ -115,22 +109,27 @@ void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
 void ZovazCompressor::detectPeaks (const juce::dsp::AudioBlock<float>& chunk, float* peaks) noexcept
 {
     const auto length = chunk.getNumSamples();
-    const auto numDetected = std::min (chunk.getNumChannels(), detectorFilters.size());
-    std::fill (peaks, peaks + length, 0.0f);
-
-    std::array<float, kChunkSamples> detected;
-    float* detectedChannels[] { detected.data() };
-    juce::dsp::AudioBlock<float> detectedBlock (detectedChannels, 1, length);
-
-    // The filters' block processing also sets state values within 1e-8 of zero to zero.
-    for (size_t channel = 0; channel < numDetected; ++channel)
+    if (chunk.getNumChannels() == 0)
     {
-        std::copy (chunk.getChannelPointer (channel), chunk.getChannelPointer (channel) + length, detected.begin());
-        detectorFilters[channel].process (juce::dsp::ProcessContextReplacing<float> (detectedBlock));
-
-        for (size_t i = 0; i < length; ++i)
-            peaks[i] = std::max (peaks[i], std::abs (detected[i]));
+        std::fill (peaks, peaks + length, 0.0f);
+        return;
     }
+
+    const auto* left = chunk.getChannelPointer (0);
+    const auto stereo = chunk.getNumChannels() > 1;
+    const auto* right = stereo ? chunk.getChannelPointer (1) : left;
+
+    auto filter = detectorFilter;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto detected = filter.step (StereoSection::load (left, right, i));
+        const auto leftPeak = std::max (0.0f, std::abs (detected.get (0)));
+        peaks[i] = stereo ? std::max (leftPeak, std::abs (detected.get (1))) : leftPeak;
+    }
+
+    // State values within 1e-8 of zero go to zero at the end of each chunk.
+    filter.snapToZero();
+    detectorFilter = filter;
 }
 
 void ZovazCompressor::followLevel (float* peaksToLevels, size_t length) noexcept

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/Glide.h"
+#include "engine/StereoSection.h"
 
 #include <juce_dsp/juce_dsp.h>
-
-#include <vector>
 
 namespace cindral
 {
@@ -14,11 +13,12 @@ namespace cindral
     The detector listens through a 120 Hz high-pass, so a low end that the boost and the
     drive pile up does not pump the whole signal; the audio path itself is not filtered.
     Gain changes are smoothed in dB with an attack and a release that `snap` shortens. A
-    moving zovaz amount moves threshold, ratio and make-up sample by sample through the block. */
+    moving zovaz amount moves threshold, ratio and make-up sample by sample through the block.
+    The detector hears one channel or the louder of two. */
 class ZovazCompressor
 {
 public:
-    void prepare (double sampleRate, int numChannels);
+    void prepare (double sampleRate);
     void reset();
     void setZovazAndSnap (Glide amount, float snap);
     void process (juce::dsp::AudioBlock<float> block);
@@ -37,7 +37,7 @@ private:
     float smoothChanges (float* targetsToSmoothed, size_t length) noexcept;
     static float targetChangeDb (float levelDb, float thresholdDb, float slope) noexcept;
 
-    std::vector<juce::dsp::IIR::Filter<float>> detectorFilters;
+    StereoSection detectorFilter;
     double sampleRate = 44100.0;
 
     float attackCoefficient = 0.0f, releaseCoefficient = 0.0f, rmsCoefficient = 0.0f;

@@ -352,7 +352,7 @@ TEST (LoudnessMeter, WeightsLikeTheBroadcastLoudnessCurveAtEitherRate)
     for (const auto& c : cases)
     {
         LoudnessMeter meter;
-        meter.prepare (c.rate, 1);
+        meter.prepare (c.rate);
         const auto coefficient = (float) std::exp (-1.0 / (c.rate * 0.4));
 
         juce::AudioBuffer<float> tone (1, (int) c.rate * 5);
@@ -369,7 +369,7 @@ TEST (LoudnessMeter, WeightsLikeTheBroadcastLoudnessCurveAtEitherRate)
 TEST (LoudnessMeter, AveragesOverAllChannelsAndForgetsOnReset)
 {
     LoudnessMeter meter;
-    meter.prepare (kRate, 2);
+    meter.prepare (kRate);
 
     juce::AudioBuffer<float> buffer (2, (int) kRate * 5);
     fillSine (buffer, 0, 1.0f, 10000.0, kRate);
@@ -390,7 +390,7 @@ protected:
 
     static constexpr int kCell = 32;
 
-    void SetUp() override { autoGain.prepare (kRate, 2, kCell); }
+    void SetUp() override { autoGain.prepare (kRate, kCell); }
 
     /** Feeds the input meter a tone and the stage the same tone at the wet path's level. */
     void run (float inputAmplitude, float wetAmplitude, double seconds)
@@ -427,7 +427,7 @@ TEST_F (AutoGainTest, MatchesTheInputLoudnessWithinEighteenDecibels)
 
     for (const auto& c : cases)
     {
-        autoGain.prepare (kRate, 2, kCell);
+        autoGain.prepare (kRate, kCell);
         run (kInputAmplitude, wetAt (c.wetGainDb), 3.0);
 
         EXPECT_NEAR (gainDb(), c.expectedGainDb, 0.01f) << "wet path at " << c.wetGainDb << " dB";
@@ -457,7 +457,7 @@ TEST_F (AutoGainTest, HoldsItsGainWhileEitherSideIsSilent)
 
     for (const auto& c : cases)
     {
-        autoGain.prepare (kRate, 2, kCell);
+        autoGain.prepare (kRate, kCell);
         if (c.correctedFirst)
             run (kInputAmplitude, wetAt (-6.0f), 3.0);
 

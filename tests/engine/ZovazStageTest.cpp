@@ -69,7 +69,7 @@ TEST (BoostFilter, RaisesTheCentreFrequencyByTheGain)
     for (const auto& c : cases)
     {
         BoostFilter boost;
-        boost.prepare (kHostRate, 2);
+        boost.prepare (kHostRate);
 
         auto buffer = bufferOf (test::makeSine (c.hz, kHostRate, (int) kHostRate * 2, 0.1f), 2);
         inBlocks (buffer, [&] (Block b) { boost.process (b, (float) c.hz, (float) c.hz, c.q, c.gainDb); });
@@ -118,7 +118,7 @@ TEST (BoostFilter, DesignsOncePerSettledBlockAndEvery32SamplesWhileMoving)
         const auto expected = referenceBoost (input, c.startHz, c.endHz, 3.0f, c.gainDb, c.designLength);
 
         BoostFilter boost;
-        boost.prepare (kHostRate, 1);
+        boost.prepare (kHostRate);
         auto buffer = bufferOf (input);
         boost.process (Block (buffer), c.startHz, c.endHz, 3.0f, c.gainDb);
 
@@ -141,8 +141,8 @@ TEST (BoostFilter, ClampsTheDesignFrequencyAndQ)
     for (const auto& c : cases)
     {
         BoostFilter requested, designed;
-        requested.prepare (kHostRate, 1);
-        designed.prepare (kHostRate, 1);
+        requested.prepare (kHostRate);
+        designed.prepare (kHostRate);
 
         auto requestedBuffer = bufferOf (input);
         auto designedBuffer = bufferOf (input);
@@ -159,7 +159,7 @@ TEST (BoostFilter, RingsOutToExactSilenceWithoutDenormals)
     // Deliberately without the flush-to-zero mode the processor sets: the filter's own
     // flushing of tiny state values must be enough.
     BoostFilter boost;
-    boost.prepare (kHostRate, 2);
+    boost.prepare (kHostRate);
 
     auto loud = bufferOf (test::makeNoise ((int) kHostRate / 2, 9, 1.0f), 2);
     inBlocks (loud, [&] (Block b) { boost.process (b, 80.0f, 80.0f, 12.0f, 18.0f); });
@@ -307,10 +307,9 @@ TEST (Saturator, BlocksDcWithAFiveHertzCornerAtTheRampRate)
 }
 
 //==============================================================================
-void prepareCompressor (ZovazCompressor& compressor, float amount, float snap, double rate = kHostRate,
-                        int numChannels = 2)
+void prepareCompressor (ZovazCompressor& compressor, float amount, float snap, double rate = kHostRate)
 {
-    compressor.prepare (rate, numChannels);
+    compressor.prepare (rate);
     compressor.setZovazAndSnap (amount, snap);
 }
 
@@ -372,7 +371,7 @@ TEST (ZovazCompressor, SnapSetsAttackAndReleaseTimes)
         input.insert (input.end(), quiet.begin(), quiet.end());
 
         ZovazCompressor compressor;
-        prepareCompressor (compressor, 0.0f, c.snap, rate, 1);
+        prepareCompressor (compressor, 0.0f, c.snap, rate);
         auto buffer = bufferOf (input);
         inBlocks (buffer, [&] (Block b) { compressor.process (b); });
 
