@@ -588,6 +588,45 @@ juce::Image renderEditor (CindralEditor& editor, float scale)
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 }
 
+// A drag of the note range's ends or the low cut repaints what shows their values (the knob, its
+// bubble, the readout under it, the spectrum's brackets) on every move, never the whole window,
+// and what it repaints shows what a full paint shows.
+TEST_F (EditorTest, DraggingTheRangeOrTheLowCutRepaintsOnlyWhatShowsTheirValues)
+{
+    const auto scale = 1.5f;
+    auto editor = openEditor();
+    editor->setSize (juce::roundToInt (1200.0f * scale), juce::roundToInt (748.0f * scale));
+    test::SoftwarePeer peer (*editor);
+    peer.paintPending();
+    const auto windowPixels = (juce::int64) editor->getWidth() * editor->getHeight();
+
+    struct Case { const char* tooltip; int parameterIndex; };
+    const Case cases[] { { "Lowest frequency the note readout listens to.", param::keyLow },
+                         { "Highest frequency the note readout listens to.", param::keyHigh },
+                         { "High-pass corner, 0 to 400 Hz. Fully down is off.", param::lowcutFreq } };
+
+    for (const auto& c : cases)
+    {
+        auto* knob = findControl (*editor, c.tooltip);
+        ASSERT_NE (knob, nullptr) << c.tooltip;
+
+        ui::test::Pointer pointer (*knob);
+        const auto centre = knob->getLocalBounds().getCentre().toFloat();
+        pointer.press (centre);
+        for (int move = 1; move <= 5; ++move)
+        {
+            const auto before = plain (c.parameterIndex);
+            pointer.drag (centre.translated (0.0f, -4.0f * (float) move));
+            ASSERT_NE (plain (c.parameterIndex), before) << c.tooltip << ", move " << move;
+
+            editor->getAnimations().tick (1.0 / test::EditorPlayback::kFramesPerSecond);
+            EXPECT_LT (test::SoftwarePeer::pixelCount (peer.getPendingArea()), windowPixels / 4) << c.tooltip << ", move " << move;
+            ASSERT_TRUE (peer.paintPendingAndMatchAFullPaint()) << c.tooltip << ", move " << move;
+        }
+        pointer.release (centre.translated (0.0f, -20.0f));
+    }
+}
+
 // While the audio plays, the window repaints only what moved on each tick; what it then shows must
 // be what a full paint of the same moment shows, at a whole and a fractional scale: nothing may
 // change outside its repaint, and no repaint may draw its part differently.

@@ -59,8 +59,18 @@ namespace
     const KnobCaption kSnapCaption { "SNAP", { 636, 108, 88, 12 }, "0%", { 636, 184, 40, 12 }, "100%", { 684, 184, 40, 12 } };
     const KnobCaption kMixRange { {}, {}, "DRY", { 1008, 518, 40, 14 }, "WET", { 1120, 518, 40, 14 } };
 
-    constexpr std::array<int, 5> kReadoutParameters { param::keyLow, param::keyHigh, param::keySense,
-                                                      param::scatterAmt, param::lowcutFreq };
+    /** A value the canvas prints below its knob, and where. */
+    struct ParameterReadout
+    {
+        int parameterIndex;
+        juce::Rectangle<int> area;
+    };
+
+    const std::array<ParameterReadout, 5> kParameterReadouts { { { param::keyLow, kKeyLowReadout },
+                                                                 { param::keyHigh, kKeyHighReadout },
+                                                                 { param::keySense, kKeySenseReadout },
+                                                                 { param::scatterAmt, kScatterAmountReadout },
+                                                                 { param::lowcutFreq, kLowCutReadout } } };
 
     std::unique_ptr<CindralKnob> makeKnob (UIContext& context, int parameterIndex, CindralKnob::Size size,
                                            const juce::String& tooltip)
@@ -262,9 +272,13 @@ void CindralEditor::addControlsToStage()
 
 void CindralEditor::attachReadouts()
 {
-    for (size_t i = 0; i < kReadoutParameters.size(); ++i)
-        readoutAttachments[i] = attachToParameter (findParameter (context, kReadoutParameters[i]),
-                                                   [this] (float) { repaint(); });
+    // A drag moves one value many times a second: only its readout is painted again.
+    for (size_t i = 0; i < kParameterReadouts.size(); ++i)
+    {
+        const auto area = kParameterReadouts[i].area;
+        readoutAttachments[i] = attachToParameter (findParameter (context, kParameterReadouts[i].parameterIndex),
+                                                   [this, area] (float) { repaintCanvasArea (area); });
+    }
 }
 
 int CindralEditor::logicalHeight() const noexcept
@@ -313,6 +327,11 @@ void CindralEditor::updateConstrainer()
     constrainer->setSizeLimits (minimumWidth, minimumHeight,
                                 juce::jmax (minimumWidth, (int) std::floor (layout::kCanvasWidth * displayLimit)),
                                 juce::jmax (minimumHeight, (int) std::floor (height * displayLimit)));
+}
+
+void CindralEditor::repaintCanvasArea (juce::Rectangle<int> area)
+{
+    repaint (area.toFloat().transformedBy (canvasTransform()).getSmallestIntegerContainer());
 }
 
 juce::AffineTransform CindralEditor::canvasTransform() const

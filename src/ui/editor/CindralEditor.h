@@ -78,6 +78,7 @@ private:
 
     /** Canvas to window: the scale, centred when the window's aspect differs from the canvas. */
     juce::AffineTransform canvasTransform() const;
+    void repaintCanvasArea (juce::Rectangle<int> area);
 
     void paintBackdrop (juce::Graphics& g) const;
     void paintPlates (juce::Graphics& g) const;
