@@ -240,11 +240,19 @@ bool SpectrumAnalyser::copyFrame (std::uint32_t start) noexcept
 
 void SpectrumAnalyser::analyseFrame() noexcept
 {
-    juce::FloatVectorOperations::multiply (fftData.data(), frame.data(), window.data(), kFrameSize);
-    std::fill (fftData.begin() + kFrameSize, fftData.end(), 0.0f);
-    // Only the first half of the bins is kept, so the mirrored half's magnitudes are not computed.
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
-    std::copy_n (fftData.begin(), kNumBins, spectrum.begin());
+    // The transform of silence is all zeros: an editor open over a stopped transport skips it.
+    if (std::all_of (frame.begin(), frame.end(), [] (float sample) { return sample == 0.0f; }))
+    {
+        std::fill (spectrum.begin(), spectrum.end(), 0.0f);
+    }
+    else
+    {
+        juce::FloatVectorOperations::multiply (fftData.data(), frame.data(), window.data(), kFrameSize);
+        std::fill (fftData.begin() + kFrameSize, fftData.end(), 0.0f);
+        // Only the first half of the bins is kept, so the mirrored half's magnitudes are not computed.
+        fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+        std::copy_n (fftData.begin(), kNumBins, spectrum.begin());
+    }
     updateBands();
 }
 
