@@ -46,6 +46,8 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     return image;
 }
 
+void tolerateHarmlessXErrors() {}
+
 #else
 
 juce::Image captureScreenArea (juce::Rectangle<int> area)
@@ -71,6 +73,16 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     XDestroyImage (pixels);
     XCloseDisplay (display);
     return image;
+}
+
+namespace
+{
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
+}
+
+void tolerateHarmlessXErrors()
+{
+    XSetErrorHandler (ignoreXError);
 }
 
 #endif

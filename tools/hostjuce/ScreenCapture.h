@@ -10,4 +10,9 @@ namespace cindral::tools
     display server (X11) or the desktop (Windows). Throws a juce::String on failure. */
 juce::Image captureScreenArea (juce::Rectangle<int> area);
 
+/** JUCE installs a lenient X error handler only for applications; Xlib's default one would end
+    a tool on the first harmless error a bare X server reports. Call before JUCE starts. Nothing
+    to do on Windows. */
+void tolerateHarmlessXErrors();
+
 } // namespace cindral::tools

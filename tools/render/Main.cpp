@@ -10,6 +10,7 @@
 #include "DemoSignal.h"
 #include "HostedSession.h"
 #include "RenderArguments.h"
+#include "ScreenCapture.h"
 #include "Screenshot.h"
 #include "shared/ParameterTable.h"
 #include "shared/StoredValues.h"
@@ -275,16 +276,9 @@ int run (const juce::StringArray& args)
 
 } // namespace
 
-// Included last: Xlib's macros (Bool, None) would clash with names above.
-#include <X11/Xlib.h>
-
-// JUCE installs a lenient X error handler only for applications; Xlib's default one would end
-// the tool on the first harmless error a bare X server reports.
-static int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
 int main (int argc, char** argv)
 {
-    XSetErrorHandler (ignoreXError);
+    cindral::tools::tolerateHarmlessXErrors();
     juce::ScopedJuceInitialiser_GUI juce;
 
     try
