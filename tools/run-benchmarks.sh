@@ -2,7 +2,8 @@
 # Builds and runs the engine benchmarks (48 kHz stereo, 512-sample blocks) against the floor the
 # design cannot avoid, and prints the budget ratios taken from the same run.
 #
-#     tools/run-benchmarks.sh [google-benchmark flags]   timed suite (best of 5 interleaved repetitions)
+#     tools/run-benchmarks.sh [google-benchmark flags]   timed suite (best of 5 interleaved repetitions),
+#                                                         then the editor in a real window (xvfb-run)
 #     tools/run-benchmarks.sh --instructions [CASE...]    instructions per frame under callgrind
 #
 # Times on a shared machine are noisy; instruction counts repeat exactly, so decisions about
@@ -16,7 +17,7 @@ build_dir=build/test
 bench_dir=$build_dir/bench
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCINDRAL_UPDATE_HOST= \
     -DCINDRAL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)" --target cindral_bench cindral_bench_case
+cmake --build "$build_dir" --parallel "$(nproc)" --target cindral_bench cindral_bench_case cindral_bench_window
 
 # A processor scans the user's preset folder when it is built; give it a scratch one.
 scratch_home=$(mktemp -d)
@@ -26,6 +27,8 @@ export HOME=$scratch_home XDG_CONFIG_HOME=$scratch_home/.config
 if [ "${1:-}" != "--instructions" ]; then
     # Repetitions interleaved at random, so a burst of load on the shared cores hits every case alike.
     "$bench_dir/cindral_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
+    # The editor opened from the built VST3 on a private X server of the size the budget names.
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$bench_dir/cindral_bench_window"
     exit
 fi
 
