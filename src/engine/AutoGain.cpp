@@ -53,8 +53,7 @@ void AutoGain::process (juce::dsp::AudioBlock<const float> input, juce::dsp::Aud
 
         // The wet side is measured before any gain of this stage, so the correction never
         // chases itself; an aim takes effect from the next cell on, wherever the block ends.
-        inputMeter.measure (input.getSubBlock (start, length));
-        outputMeter.measure (run);
+        LoudnessMeter::measureTogether (inputMeter, input.getSubBlock (start, length), outputMeter, run);
 
         if (enabled)
             applyGainRamp (run);

@@ -37,28 +37,74 @@ void LoudnessMeter::reset()
     cellCount = 0;
 }
 
-void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block) noexcept
+LoudnessMeter::Channels::Channels (juce::dsp::AudioBlock<const float> block) noexcept
+    : count (juce::jmin (block.getNumChannels(), (size_t) 2))
 {
-    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2);
-    const auto numSamples = block.getNumSamples();
-    if (numChannels == 0 || numSamples == 0)
+    if (count == 0)
         return;
 
-    const auto stereo = numChannels == 2;
-    const auto* left = block.getChannelPointer (0);
-    const auto* right = stereo ? block.getChannelPointer (1) : left;
-    for (size_t start = 0; start < numSamples; start += kPieceSamples)
-        weighPiece (left + start, right + start, juce::jmin (kPieceSamples, numSamples - start), stereo);
-
-    cellCount += numChannels * numSamples;
+    left = block.getChannelPointer (0);
+    right = count == 2 ? block.getChannelPointer (1) : left;
 }
 
-void LoudnessMeter::weighPiece (const float* left, const float* right, size_t length, bool stereo) noexcept
+void LoudnessMeter::measure (juce::dsp::AudioBlock<const float> block) noexcept
+{
+    const Channels channels (block);
+    const auto numSamples = block.getNumSamples();
+    if (channels.count == 0)
+        return;
+
+    for (size_t start = 0; start < numSamples; start += kPieceSamples)
+        weighPiece (channels, start, juce::jmin (kPieceSamples, numSamples - start));
+
+    cellCount += channels.count * numSamples;
+}
+
+void LoudnessMeter::measureTogether (LoudnessMeter& first, juce::dsp::AudioBlock<const float> firstBlock,
+                                     LoudnessMeter& second, juce::dsp::AudioBlock<const float> secondBlock) noexcept
+{
+    jassert (firstBlock.getNumSamples() == secondBlock.getNumSamples());
+    const Channels a (firstBlock), b (secondBlock);
+    if (a.count == 0 || b.count == 0)
+    {
+        first.measure (firstBlock);
+        second.measure (secondBlock);
+        return;
+    }
+
+    const auto numSamples = juce::jmin (firstBlock.getNumSamples(), secondBlock.getNumSamples());
+    std::array<std::array<float, kPieceSamples>, 4> weighted;
+    for (size_t start = 0; start < numSamples; start += kPieceSamples)
+    {
+        const auto length = juce::jmin (kPieceSamples, numSamples - start);
+        auto shelf = first.shelf.joinedWith (second.shelf), highPass = first.highPass.joinedWith (second.highPass);
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto lanes = highPass.step (shelf.step (StereoSection::load (a.left + start, a.right + start,
+                                                                               b.left + start, b.right + start, i)));
+            for (size_t lane = 0; lane < weighted.size(); ++lane)
+                weighted[lane][i] = lanes.get (lane);
+        }
+
+        shelf.snapToZero();
+        highPass.snapToZero();
+        shelf.splitInto (first.shelf, second.shelf);
+        highPass.splitInto (first.highPass, second.highPass);
+
+        first.addSquares (weighted[0].data(), weighted[1].data(), length, a.count);
+        second.addSquares (weighted[2].data(), weighted[3].data(), length, b.count);
+    }
+
+    first.cellCount += a.count * numSamples;
+    second.cellCount += b.count * numSamples;
+}
+
+void LoudnessMeter::weighPiece (const Channels& channels, size_t start, size_t length) noexcept
 {
     std::array<float, kPieceSamples> weightedLeft, weightedRight;
     auto shelfPass = shelf, highPassPass = highPass;
     for (size_t i = 0; i < length; ++i)
-        StereoSection::store (highPassPass.step (shelfPass.step (StereoSection::load (left, right, i))),
+        StereoSection::store (highPassPass.step (shelfPass.step (StereoSection::load (channels.left + start, channels.right + start, i))),
                               weightedLeft.data(), weightedRight.data(), i);
 
     shelfPass.snapToZero();
@@ -66,15 +112,21 @@ void LoudnessMeter::weighPiece (const float* left, const float* right, size_t le
     shelf = shelfPass;
     highPass = highPassPass;
 
-    const auto addSquares = [this, length] (const std::array<float, kPieceSamples>& weighted)
+    addSquares (weightedLeft.data(), weightedRight.data(), length, channels.count);
+}
+
+void LoudnessMeter::addSquares (const float* left, const float* right, size_t length, size_t numChannels) noexcept
+{
+    // Channel after channel, in the order a meter of each channel in turn would add them.
+    const auto addChannel = [this, length] (const float* weighted)
     {
         for (size_t i = 0; i < length; ++i)
             cellSum += (double) weighted[i] * (double) weighted[i];
     };
 
-    addSquares (weightedLeft);
-    if (stereo)
-        addSquares (weightedRight);
+    addChannel (left);
+    if (numChannels == 2)
+        addChannel (right);
 }
 
 void LoudnessMeter::completeCell (float weight) noexcept

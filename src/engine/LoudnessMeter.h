@@ -19,13 +19,30 @@ public:
     /** Adds the block's weighted samples to the current cell. */
     void measure (juce::dsp::AudioBlock<const float> block) noexcept;
 
+    /** Both meters' measure in one pass, the second signal's channels in the lanes beside the
+        first's: the same sums as two measure calls, in about the time of one. The meters are
+        prepared at one rate and the blocks are of one length. */
+    static void measureTogether (LoudnessMeter& first, juce::dsp::AudioBlock<const float> firstBlock,
+                                 LoudnessMeter& second, juce::dsp::AudioBlock<const float> secondBlock) noexcept;
+
     /** Folds the cell's mean into the running mean square, keeping `weight` of the past. */
     void completeCell (float weight) noexcept;
 
     float getMeanSquare() const noexcept { return meanSquare; }
 
 private:
-    void weighPiece (const float* left, const float* right, size_t length, bool stereo) noexcept;
+    /** One or two channels of a block, a mono one read as both sides. */
+    struct Channels
+    {
+        explicit Channels (juce::dsp::AudioBlock<const float> block) noexcept;
+
+        const float* left = nullptr;
+        const float* right = nullptr;
+        size_t count = 0;
+    };
+
+    void weighPiece (const Channels& channels, size_t start, size_t length) noexcept;
+    void addSquares (const float* left, const float* right, size_t length, size_t numChannels) noexcept;
 
     StereoSection shelf, highPass;
     float meanSquare = 0.0f;

@@ -51,4 +51,27 @@ void StereoSection::snapToZero() noexcept
         *state = *state & (Lanes::lessThan (*state, below) | Lanes::greaterThan (*state, above));
 }
 
+StereoSection StereoSection::joinedWith (const StereoSection& upper) const noexcept
+{
+    auto joined = *this;
+    for (auto [joinedState, upperState] : { std::pair { &joined.state1, &upper.state1 }, std::pair { &joined.state2, &upper.state2 } })
+    {
+        joinedState->set (2, upperState->get (0));
+        joinedState->set (3, upperState->get (1));
+    }
+    return joined;
+}
+
+void StereoSection::splitInto (StereoSection& lower, StereoSection& upper) const noexcept
+{
+    for (auto [joinedState, lowerState, upperState] : { std::tuple { &state1, &lower.state1, &upper.state1 },
+                                                        std::tuple { &state2, &lower.state2, &upper.state2 } })
+    {
+        lowerState->set (0, joinedState->get (0));
+        lowerState->set (1, joinedState->get (1));
+        upperState->set (0, joinedState->get (2));
+        upperState->set (1, joinedState->get (3));
+    }
+}
+
 } // namespace cindral

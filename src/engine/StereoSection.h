@@ -11,12 +11,15 @@ namespace cindral
     IIR filter, operation for operation, and like JUCE's it sets state values within 1e-8 of
     zero to zero at the end of each call: each channel gets the samples JUCE's filter gives.
 
-    A mono signal passes the same channel as both sides. Nothing here allocates. A loop of
-    steps runs fastest on a local copy, whose coefficients and states then stay in registers. */
+    A mono signal passes the same channel as both sides. Two sections of one design can also run
+    as one over two stereo pairs, the second pair in lanes 2 and 3 (joinedWith, splitInto).
+    Nothing here allocates. A loop of steps runs fastest on a local copy, whose coefficients and
+    states then stay in registers. */
 class StereoSection
 {
 public:
     using Lanes = juce::dsp::SIMDRegister<float>;
+    static_assert (Lanes::SIMDNumElements >= 4, "two stereo pairs side by side need four lanes");
 
     /** JUCE's coefficients of a second-order section. */
     void setCoefficients (const juce::dsp::IIR::Coefficients<float>& coefficients) noexcept;
@@ -40,6 +43,13 @@ public:
 
     void snapToZero() noexcept;
 
+    /** This section (of the same design as `upper`) and `upper` as one: this one's states in
+        lanes 0 and 1, upper's in lanes 2 and 3. */
+    StereoSection joinedWith (const StereoSection& upper) const noexcept;
+
+    /** Hands the states of a joined section back to the two it was joined from. */
+    void splitInto (StereoSection& lower, StereoSection& upper) const noexcept;
+
     /** Sample i of each channel, in lanes 0 and 1. */
     static forcedinline Lanes load (const float* left, const float* right, size_t i) noexcept
     {
@@ -56,6 +66,19 @@ public:
     {
         left[i] = pair.get (0);
         right[i] = pair.get (1);
+    }
+
+    /** Sample i of two stereo pairs, in lanes 0 and 1 and lanes 2 and 3. */
+    static forcedinline Lanes load (const float* left, const float* right,
+                                    const float* upperLeft, const float* upperRight, size_t i) noexcept
+    {
+       #if JUCE_USE_SSE_INTRINSICS
+        return Lanes::fromNative (_mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)),
+                                                 _mm_unpacklo_ps (_mm_load_ss (upperLeft + i), _mm_load_ss (upperRight + i))));
+       #else
+        alignas (Lanes::SIMDRegisterSize) float lanes[Lanes::SIMDNumElements] { left[i], right[i], upperLeft[i], upperRight[i] };
+        return Lanes::fromRawArray (lanes);
+       #endif
     }
 
 private:

@@ -382,6 +382,50 @@ TEST (LoudnessMeter, AveragesOverAllChannelsAndForgetsOnReset)
     EXPECT_EQ (meter.getMeanSquare(), 0.0f);
 }
 
+// Metering two signals side by side must give each meter exactly what metering it alone gives,
+// whatever the channel counts, over runs of any length (a run longer than the weighting's pieces
+// included), until the signals fade into the weighting's snap to zero.
+TEST (LoudnessMeter, MeasuringTwoSignalsTogetherGivesEachWhatMeasuringItAloneGives)
+{
+    constexpr int kSamples = 9000;
+    juce::Random random (21);
+    const auto noise = [&random] (int numChannels)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, kSamples);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < kSamples; ++i)
+                buffer.setSample (ch, i, (random.nextFloat() - 0.5f) * std::pow (1.0e-9f, (float) i / kSamples));
+        return buffer;
+    };
+
+    for (const auto [firstChannels, secondChannels] : { std::pair { 2, 2 }, std::pair { 1, 2 }, std::pair { 2, 1 } })
+    {
+        const auto first = noise (firstChannels), second = noise (secondChannels);
+        LoudnessMeter togetherFirst, togetherSecond, aloneFirst, aloneSecond;
+        for (auto* meter : { &togetherFirst, &togetherSecond, &aloneFirst, &aloneSecond })
+            meter->prepare (kRate);
+
+        int done = 0;
+        for (const auto length : { 32, 1, 31, 300, 32, 5000, 3604 })
+        {
+            const auto runOf = [&] (const juce::AudioBuffer<float>& buffer)
+            {
+                return juce::dsp::AudioBlock<const float> (buffer).getSubBlock ((size_t) done, (size_t) length);
+            };
+            LoudnessMeter::measureTogether (togetherFirst, runOf (first), togetherSecond, runOf (second));
+            aloneFirst.measure (runOf (first));
+            aloneSecond.measure (runOf (second));
+            for (auto* meter : { &togetherFirst, &togetherSecond, &aloneFirst, &aloneSecond })
+                meter->completeCell (0.0f); // each run's own mean, so the quietest runs count in full
+            done += length;
+
+            EXPECT_EQ (togetherFirst.getMeanSquare(), aloneFirst.getMeanSquare()) << firstChannels << " and " << secondChannels << " channels, at " << done;
+            EXPECT_EQ (togetherSecond.getMeanSquare(), aloneSecond.getMeanSquare()) << firstChannels << " and " << secondChannels << " channels, at " << done;
+        }
+        EXPECT_GT (aloneFirst.getMeanSquare(), 0.0f);
+    }
+}
+
 //==============================================================================
 class AutoGainTest : public ::testing::Test
 {
