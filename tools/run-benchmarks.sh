@@ -39,7 +39,7 @@ cases=("$@")
 
 # Only runMeasuredRound is collected: construction, warm-up and loud material stay out.
 declare -A per_frame
-printf '%-16s %22s\n' case "instructions/frame"
+printf '%-20s %22s\n' case "instructions/frame"
 for name in "${cases[@]}"; do
     log=$(mktemp)
     report=$(valgrind --tool=callgrind --toggle-collect='*runMeasuredRound*' --callgrind-out-file=/dev/null \
@@ -52,7 +52,7 @@ for name in "${cases[@]}"; do
         continue
     fi
     per_frame[$name]=$(awk -v c="$collected" -v f="$frames" 'BEGIN { printf "%.0f", c / f }')
-    printf '%-16s %22s\n' "$name" "${per_frame[$name]}"
+    printf '%-20s %22s\n' "$name" "${per_frame[$name]}"
 done
 
 # A ratio with its target, when there is one; cases that did not run are left out.

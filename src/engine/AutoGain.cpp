@@ -77,6 +77,13 @@ void AutoGain::applyGainRamp (juce::dsp::AudioBlock<float> block) noexcept
 {
     // The ramp steps once per sample index; its gains are gathered a chunk at a time so that
     // every channel is then multiplied in one vector loop.
+    // A settled ramp is one gain for every sample.
+    if (! gainRamp.isSmoothing())
+    {
+        block.multiplyBy (gainRamp.getTargetValue());
+        return;
+    }
+
     std::array<float, kChunkSamples> gains;
     for (size_t start = 0; start < block.getNumSamples(); start += kChunkSamples)
     {

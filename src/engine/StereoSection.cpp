@@ -54,24 +54,52 @@ void StereoSection::snapToZero() noexcept
 StereoSection StereoSection::joinedWith (const StereoSection& upper) const noexcept
 {
     auto joined = *this;
-    for (auto [joinedState, upperState] : { std::pair { &joined.state1, &upper.state1 }, std::pair { &joined.state2, &upper.state2 } })
-    {
-        joinedState->set (2, upperState->get (0));
-        joinedState->set (3, upperState->get (1));
-    }
+    joined.state1 = lowerPairsJoined (state1, upper.state1);
+    joined.state2 = lowerPairsJoined (state2, upper.state2);
     return joined;
 }
 
 void StereoSection::splitInto (StereoSection& lower, StereoSection& upper) const noexcept
 {
-    for (auto [joinedState, lowerState, upperState] : { std::tuple { &state1, &lower.state1, &upper.state1 },
-                                                        std::tuple { &state2, &lower.state2, &upper.state2 } })
-    {
-        lowerState->set (0, joinedState->get (0));
-        lowerState->set (1, joinedState->get (1));
-        upperState->set (0, joinedState->get (2));
-        upperState->set (1, joinedState->get (3));
-    }
+    lower.state1 = lowerPair (state1);
+    lower.state2 = lowerPair (state2);
+    upper.state1 = upperPair (state1);
+    upper.state2 = upperPair (state2);
+}
+
+// Lanes 2 and 3 of a section on its own stay 0 (nothing loads into them), and stay so after a split.
+StereoSection::Lanes StereoSection::lowerPairsJoined (Lanes lower, Lanes upper) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    return Lanes::fromNative (_mm_movelh_ps (lower.value, upper.value));
+   #else
+    lower.set (2, upper.get (0));
+    lower.set (3, upper.get (1));
+    return lower;
+   #endif
+}
+
+StereoSection::Lanes StereoSection::lowerPair (Lanes joined) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    return Lanes::fromNative (_mm_movelh_ps (joined.value, _mm_setzero_ps()));
+   #else
+    joined.set (2, 0.0f);
+    joined.set (3, 0.0f);
+    return joined;
+   #endif
+}
+
+StereoSection::Lanes StereoSection::upperPair (Lanes joined) noexcept
+{
+   #if JUCE_USE_SSE_INTRINSICS
+    return Lanes::fromNative (_mm_movehl_ps (_mm_setzero_ps(), joined.value));
+   #else
+    auto upper = Lanes::expand (0.0f);
+    upper.set (0, joined.get (2));
+    upper.set (1, joined.get (3));
+    return upper;
+   #endif
 }
 
 } // namespace cindral

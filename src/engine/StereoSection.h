@@ -82,6 +82,10 @@ public:
     }
 
 private:
+    static Lanes lowerPairsJoined (Lanes lower, Lanes upper) noexcept;
+    static Lanes lowerPair (Lanes joined) noexcept;
+    static Lanes upperPair (Lanes joined) noexcept;
+
     void setNormalised (float newB0, float newB1, float newB2, float newA1, float newA2) noexcept;
 
     Lanes b0 = Lanes::expand (1.0f), b1 = Lanes::expand (0.0f), b2 = Lanes::expand (0.0f),

@@ -87,8 +87,7 @@ void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
         const auto chunkPosition = (float) start * positionPerSample;
         const auto positionAt = [&] (size_t i) { return chunkPosition + (float) (int) i * positionPerSample; };
 
-        detectPeaks (chunk, levels.data());
-        followLevel (levels.data(), length);
+        detectLevels (chunk, levels.data());
 
         for (size_t i = 0; i < length; ++i)
             changes[i] = targetChangeDb (fast::gainToDecibels (levels[i]), thresholdDb.at (positionAt (i)),
@@ -106,40 +105,32 @@ void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
     deepestChangeDb = deepest;
 }
 
-void ZovazCompressor::detectPeaks (const juce::dsp::AudioBlock<float>& chunk, float* peaks) noexcept
+void ZovazCompressor::detectLevels (const juce::dsp::AudioBlock<float>& chunk, float* levels) noexcept
 {
     const auto length = chunk.getNumSamples();
-    if (chunk.getNumChannels() == 0)
-    {
-        std::fill (peaks, peaks + length, 0.0f);
-        return;
-    }
-
-    const auto* left = chunk.getChannelPointer (0);
-    const auto stereo = chunk.getNumChannels() > 1;
-    const auto* right = stereo ? chunk.getChannelPointer (1) : left;
+    const auto numChannels = chunk.getNumChannels();
+    const auto* left = numChannels > 0 ? chunk.getChannelPointer (0) : nullptr;
+    const auto* right = numChannels > 1 ? chunk.getChannelPointer (1) : left;
 
     auto filter = detectorFilter;
     for (size_t i = 0; i < length; ++i)
     {
-        const auto detected = filter.step (StereoSection::load (left, right, i));
-        const auto leftPeak = std::max (0.0f, std::abs (detected.get (0)));
-        peaks[i] = stereo ? std::max (leftPeak, std::abs (detected.get (1))) : leftPeak;
+        auto peak = 0.0f;
+        if (left != nullptr)
+        {
+            const auto detected = filter.step (StereoSection::load (left, right, i));
+            peak = std::max (peak, std::abs (detected.get (0)));
+            if (numChannels > 1)
+                peak = std::max (peak, std::abs (detected.get (1)));
+        }
+
+        meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
+        levels[i] = std::max (kRmsToLevel * std::sqrt (meanSquare), peak);
     }
 
     // State values within 1e-8 of zero go to zero at the end of each chunk.
     filter.snapToZero();
     detectorFilter = filter;
-}
-
-void ZovazCompressor::followLevel (float* peaksToLevels, size_t length) noexcept
-{
-    for (size_t i = 0; i < length; ++i)
-    {
-        const auto peak = peaksToLevels[i];
-        meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
-        peaksToLevels[i] = std::max (kRmsToLevel * std::sqrt (meanSquare), peak);
-    }
 }
 
 float ZovazCompressor::smoothChanges (float* targetsToSmoothed, size_t length) noexcept

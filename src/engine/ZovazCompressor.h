@@ -29,10 +29,10 @@ public:
 private:
     static constexpr size_t kChunkSamples = 64;
 
-    /** Largest detector magnitude over the channels, per sample of the chunk. */
-    void detectPeaks (const juce::dsp::AudioBlock<float>& chunk, float* peaks) noexcept;
-    /** Peaks in, detector levels out: the larger of the scaled RMS and the peak. */
-    void followLevel (float* peaksToLevels, size_t length) noexcept;
+    /** The detector's level per sample of the chunk: the larger of its scaled RMS and its peak,
+        the largest magnitude over the channels. The detector filter and the RMS each wait on
+        their own previous value; in one loop the processor overlaps the two waits. */
+    void detectLevels (const juce::dsp::AudioBlock<float>& chunk, float* levels) noexcept;
     /** Target changes in, smoothed changes out; returns the deepest one. */
     float smoothChanges (float* targetsToSmoothed, size_t length) noexcept;
     static float targetChangeDb (float levelDb, float thresholdDb, float slope) noexcept;
