@@ -10,7 +10,7 @@
 // screen; CPU is the message thread's own time (where the editor ticks and paints) as % of one
 // core, while an audio thread plays the plug-in in real time.
 
-#include "HostWindowClosing.h"
+#include "EditorWindow.h"
 #include "ScreenCapture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,56 +123,25 @@ namespace
         double lowPhase = 0.0, highPhase = 0.0;
     };
 
-    /** A host's plug-in window: the editor embedded in a top-level window at the screen's top left. */
-    class HostWindow
+    /** True once the screen shows the editor's first frame: a band across its middle is drawn
+        (the window is black until the editor paints). */
+    bool showsFirstFrame (const cindral::tools::EditorWindow& window)
     {
-    public:
-        explicit HostWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
-        {
-            if (editor == nullptr)
-                throw juce::String ("the plug-in opened no editor");
-
-            window.setOpaque (true);
-            window.setSize (editor->getWidth(), editor->getHeight());
-            window.addAndMakeVisible (*editor);
-            window.setTopLeftPosition (0, 0);
-            window.addToDesktop (0);
-            window.setVisible (true);
-        }
-
-        ~HostWindow()
-        {
-            cindral::tools::letPendingMessagesRunBeforeClosing (window);
-            window.removeFromDesktop();
-            window.removeChildComponent (editor.get());
-        }
-
-        /** True once the screen shows the editor's first frame: a band across its middle is drawn
-            (the window is black until the editor paints). */
-        bool showsFirstFrame() const
-        {
-            const auto bounds = editor->getScreenBounds();
-            const auto band = cindral::tools::captureScreenArea (bounds.withTrimmedTop (bounds.getHeight() / 2).withHeight (4));
-            int drawn = 0;
-            for (int y = 0; y < band.getHeight(); ++y)
-                for (int x = 0; x < band.getWidth(); ++x)
-                    drawn += band.getPixelAt (x, y).getARGB() & 0x00ffffff ? 1 : 0;
-            return drawn * 10 >= band.getWidth() * band.getHeight() * 9;
-        }
-
-        float scale() const { return (float) editor->getWidth() / 1200.0f; }
-
-    private:
-        juce::Component window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-    };
+        const auto bounds = window.getEditor().getScreenBounds();
+        const auto band = cindral::tools::captureScreenArea (bounds.withTrimmedTop (bounds.getHeight() / 2).withHeight (4));
+        int drawn = 0;
+        for (int y = 0; y < band.getHeight(); ++y)
+            for (int x = 0; x < band.getWidth(); ++x)
+                drawn += band.getPixelAt (x, y).getARGB() & 0x00ffffff ? 1 : 0;
+        return drawn * 10 >= band.getWidth() * band.getHeight() * 9;
+    }
 
     /** Opens the editor; returns the time to its first frame on the screen. */
-    double openAndWaitForFirstFrame (juce::AudioPluginInstance& plugin, std::unique_ptr<HostWindow>& window)
+    double openAndWaitForFirstFrame (juce::AudioPluginInstance& plugin, std::unique_ptr<cindral::tools::EditorWindow>& window)
     {
         const auto start = Clock::now();
-        window = std::make_unique<HostWindow> (plugin);
-        while (! window->showsFirstFrame())
+        window = std::make_unique<cindral::tools::EditorWindow> (plugin);
+        while (! showsFirstFrame (*window))
         {
             if (millisecondsSince (start) > kFirstFrameTimeoutMilliseconds)
                 throw juce::String ("the editor showed nothing on the screen");
@@ -232,9 +201,9 @@ int main (int argc, char** argv)
         plugin->prepareToPlay (kSampleRate, kBlockSize);
         RealTimePlayer player (*plugin);
 
-        std::unique_ptr<HostWindow> window;
+        std::unique_ptr<cindral::tools::EditorWindow> window;
         const auto firstOpen = openAndWaitForFirstFrame (*plugin, window);
-        const auto scale = window->scale();
+        const auto scale = (float) window->getEditor().getWidth() / 1200.0f;
         const auto playing = messageThreadCorePercent (seconds);
 
         player.setSilent (true);

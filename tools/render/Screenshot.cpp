@@ -1,6 +1,6 @@
 #include "Screenshot.h"
 
-#include "HostWindowClosing.h"
+#include "EditorWindow.h"
 #include "HostedSession.h"
 #include "ScreenCapture.h"
 
@@ -32,28 +32,14 @@ void writeEditorScreenshot (juce::AudioPluginInstance& plugin, const ScreenshotO
 {
     applyEditorSettings (plugin, options);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
-    if (editor == nullptr)
-        throw juce::String ("the plug-in opened no editor");
-
-    juce::Component window;
-    window.setOpaque (true);
-    window.setSize (editor->getWidth(), editor->getHeight());
-    window.addAndMakeVisible (*editor);
-    window.setTopLeftPosition (0, 0);
-    window.addToDesktop (0);
-    window.setVisible (true);
-
-    // The hosted view settles its size once it is on screen.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
-    window.setSize (editor->getWidth(), editor->getHeight());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
-    const auto image = captureScreenArea (editor->getScreenBounds());
-
-    letPendingMessagesRunBeforeClosing (window);
-    window.removeFromDesktop();
-    window.removeChildComponent (editor.get());
-    editor.reset();
+    juce::Image image;
+    {
+        EditorWindow window (plugin);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
+        window.fitToEditor();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMilliseconds);
+        image = captureScreenArea (window.getEditor().getScreenBounds());
+    }
 
     options.output.getParentDirectory().createDirectory();
     options.output.deleteFile();
