@@ -176,9 +176,9 @@ namespace
                 parameter->setValueNotifyingHost (normalisedValue);
     }
 
-    void printFigure (const char* label, double measured, const char* unit, double target)
+    void printFigure (const char* label, double measured, double target)
     {
-        std::printf ("%-40s %8.2f %-2s  <= %6.2f  %s\n", label, measured, unit, target, measured <= target ? "met" : "MISSED");
+        std::printf ("%-40s %8.2f  <= %6.2f  %s\n", label, measured, target, measured <= target ? "met" : "MISSED");
     }
 }
 
@@ -218,12 +218,12 @@ int main (int argc, char** argv)
         window.reset();
 
         std::printf ("\nEditor in a real window on the X server (scale %.2f), from the built VST3\n", scale);
-        std::printf ("%-40s %11s  %8s\n", "figure", "measured", "target");
-        printFigure ("open, first in the process (ms)", firstOpen, "", kOpenMillisecondsTarget);
-        printFigure ("open again (ms)", againOpen, "", kOpenMillisecondsTarget);
-        printFigure ("playing (% of one core)", playing, "", kPlayingCorePercentTarget);
+        std::printf ("%-40s %8s  %9s\n", "figure", "measured", "target");
+        printFigure ("open, first in the process (ms)", firstOpen, kOpenMillisecondsTarget);
+        printFigure ("open again (ms)", againOpen, kOpenMillisecondsTarget);
+        printFigure ("playing (% of one core)", playing, kPlayingCorePercentTarget);
         std::printf ("%-40s %8.2f\n", "silence, oven warm (% of one core)", warmSilence);
-        printFigure ("silence, oven cold (% of one core)", coldSilence, "", kColdSilenceCorePercentTarget);
+        printFigure ("silence, oven cold (% of one core)", coldSilence, kColdSilenceCorePercentTarget);
     }
     catch (const juce::String& failure)
     {

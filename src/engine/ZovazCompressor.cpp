@@ -112,6 +112,7 @@ void ZovazCompressor::detectLevels (const juce::dsp::AudioBlock<float>& chunk, f
     const auto* left = numChannels > 0 ? chunk.getChannelPointer (0) : nullptr;
     const auto* right = numChannels > 1 ? chunk.getChannelPointer (1) : left;
 
+    // A mono chunk fills both lanes alike, so the larger of the two is its own magnitude.
     auto filter = detectorFilter;
     for (size_t i = 0; i < length; ++i)
     {
@@ -119,9 +120,7 @@ void ZovazCompressor::detectLevels (const juce::dsp::AudioBlock<float>& chunk, f
         if (left != nullptr)
         {
             const auto detected = filter.step (StereoSection::load (left, right, i));
-            peak = std::max (peak, std::abs (detected.get (0)));
-            if (numChannels > 1)
-                peak = std::max (peak, std::abs (detected.get (1)));
+            peak = std::max (std::max (peak, std::abs (detected.get (0))), std::abs (detected.get (1)));
         }
 
         meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
