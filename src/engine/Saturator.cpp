@@ -7,6 +7,13 @@
 #include <array>
 #include <cmath>
 
+// Processors with 256-bit vectors get a second compile of the shaping loops, chosen at load time.
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define CINDRAL_EIGHT_LANE_SHAPING 1
+#else
+ #define CINDRAL_EIGHT_LANE_SHAPING 0
+#endif
+
 namespace cindral
 {
 
@@ -83,7 +90,8 @@ namespace
     // the per-sample loop, whose samples are independent, carries no test and runs on vector
     // instructions.
     template <bool useWarm, bool useClip, bool useFold>
-    void shapeChunk (float* samples, const float* driveGains, size_t length, Saturator::CurveWeights weights) noexcept
+    forcedinline void shapeSamples (float* samples, const float* driveGains, size_t length,
+                                    Saturator::CurveWeights weights) noexcept
     {
         for (size_t i = 0; i < length; ++i)
         {
@@ -97,18 +105,52 @@ namespace
     }
 
     using ChunkShaper = void (*) (float*, const float*, size_t, Saturator::CurveWeights) noexcept;
+    using ShaperTable = std::array<ChunkShaper, 8>;
 
-    ChunkShaper shaperFor (const Saturator::CurveWeights& weights) noexcept
+    template <template <bool, bool, bool> class Shaper>
+    constexpr ShaperTable shaperTable() noexcept
     {
-        static constexpr std::array<ChunkShaper, 8> shapers {
-            shapeChunk<false, false, false>, shapeChunk<true, false, false>,
-            shapeChunk<false, true, false>,  shapeChunk<true, true, false>,
-            shapeChunk<false, false, true>,  shapeChunk<true, false, true>,
-            shapeChunk<false, true, true>,   shapeChunk<true, true, true>
-        };
+        return { Shaper<false, false, false>::shape, Shaper<true, false, false>::shape,
+                 Shaper<false, true, false>::shape,  Shaper<true, true, false>::shape,
+                 Shaper<false, false, true>::shape,  Shaper<true, false, true>::shape,
+                 Shaper<false, true, true>::shape,   Shaper<true, true, true>::shape };
+    }
 
+    template <bool useWarm, bool useClip, bool useFold>
+    struct FourLaneShaper
+    {
+        static void shape (float* samples, const float* driveGains, size_t length,
+                           Saturator::CurveWeights weights) noexcept
+        {
+            shapeSamples<useWarm, useClip, useFold> (samples, driveGains, length, weights);
+        }
+    };
+
+    constexpr auto kFourLaneShapers = shaperTable<FourLaneShaper>();
+
+   #if CINDRAL_EIGHT_LANE_SHAPING
+    // The same loops compiled for eight lanes, for processors that have them. The curves are
+    // plain IEEE arithmetic and bit masks without fused multiply-adds, so every lane gives the
+    // bits the four-lane loop gives.
+    template <bool useWarm, bool useClip, bool useFold>
+    struct EightLaneShaper
+    {
+        [[gnu::target ("avx2")]] static void shape (float* samples, const float* driveGains, size_t length,
+                                                    Saturator::CurveWeights weights) noexcept
+        {
+            shapeSamples<useWarm, useClip, useFold> (samples, driveGains, length, weights);
+        }
+    };
+
+    constexpr auto kEightLaneShapers = shaperTable<EightLaneShaper>();
+   #else
+    constexpr auto kEightLaneShapers = kFourLaneShapers; // never chosen: no processor here has eight lanes
+   #endif
+
+    ChunkShaper shaperFor (const Saturator::CurveWeights& weights, bool eightLanes) noexcept
+    {
         const auto index = (weights.a > 0.0f ? 1u : 0u) | (weights.b > 0.0f ? 2u : 0u) | (weights.c > 0.0f ? 4u : 0u);
-        return shapers[index];
+        return (eightLanes ? kEightLaneShapers : kFourLaneShapers)[index];
     }
 
     /** The curves' weights and shaping loop for the zovaz amount where its ramp stands; worked
@@ -116,7 +158,7 @@ namespace
     class CurveChoice
     {
     public:
-        explicit CurveChoice (float amount) noexcept { choose (amount); }
+        CurveChoice (float amount, bool useEightLanes) noexcept : eightLanes (useEightLanes) { choose (amount); }
 
         void follow (float amount) noexcept
         {
@@ -134,9 +176,10 @@ namespace
         {
             chosenAmount = amount;
             weights = Saturator::curveWeights (amount);
-            shaper = shaperFor (weights);
+            shaper = shaperFor (weights, eightLanes);
         }
 
+        bool eightLanes = false;
         float chosenAmount = 0.0f;
         Saturator::CurveWeights weights;
         ChunkShaper shaper = nullptr;
@@ -148,7 +191,8 @@ namespace
         the processor where one alone would stall. */
     template <size_t N, typename DcBlockerState>
     void shapeChannels (const std::array<float*, N>& channels, const std::array<DcBlockerState*, N>& dcBlockers,
-                        size_t numSamples, Ramp drive, Glide curveAmount, float dcBlockerCoefficient) noexcept
+                        size_t numSamples, Ramp drive, Glide curveAmount, float dcBlockerCoefficient,
+                        bool eightLanes) noexcept
     {
         std::array<float, N> lastInputs, lastOutputs;
         for (size_t k = 0; k < N; ++k)
@@ -157,7 +201,7 @@ namespace
             lastOutputs[k] = dcBlockers[k]->previousOutput;
         }
 
-        CurveChoice curves (curveAmount.start);
+        CurveChoice curves (curveAmount.start, eightLanes);
         std::array<float, kChunkSamples> driveGains;
         for (size_t start = 0; start < numSamples; start += kChunkSamples)
         {
@@ -217,8 +261,20 @@ Saturator::CurveWeights Saturator::curveWeights (float amount) noexcept
              fadeIn (third) };
 }
 
-void Saturator::prepare (double rampRate, int numChannels)
+bool Saturator::hasEightLanes() noexcept
 {
+   #if CINDRAL_EIGHT_LANE_SHAPING
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+   #else
+    return false;
+   #endif
+}
+
+void Saturator::prepare (double rampRate, int numChannels, VectorLanes lanes)
+{
+    shapeEightLanes = lanes == VectorLanes::widest && hasEightLanes();
+
     zovazRamp.reset (rampRate, kRampSecondsAtRampRate);
     driveRamp.reset (rampRate, kRampSecondsAtRampRate);
     dcBlockers.assign ((size_t) std::max (0, numChannels), {});
@@ -268,10 +324,10 @@ void Saturator::process (juce::dsp::AudioBlock<float> oversampledBlock)
         if (first + 1 < numChannels)
             shapeChannels<2, DcBlockerState> ({ firstChannel, oversampledBlock.getChannelPointer (first + 1) },
                                               { &dcBlockers[first], &dcBlockers[first + 1] },
-                                              numSamples, driveRamp, curveAmount, dcBlockerCoefficient);
+                                              numSamples, driveRamp, curveAmount, dcBlockerCoefficient, shapeEightLanes);
         else
             shapeChannels<1, DcBlockerState> ({ firstChannel }, { &dcBlockers[first] },
-                                              numSamples, driveRamp, curveAmount, dcBlockerCoefficient);
+                                              numSamples, driveRamp, curveAmount, dcBlockerCoefficient, shapeEightLanes);
     }
 
     driveRamp.skip ((int) numSamples);

@@ -29,7 +29,14 @@ public:
     /** Equal-power crossfade weights of the three curves for a zovaz amount. */
     static CurveWeights curveWeights (float amount) noexcept;
 
-    void prepare (double rampRate, int numChannels);
+    /** How many samples the shaping loops work on per vector instruction: four, or the most the
+        processor has. Both give the same samples. */
+    enum class VectorLanes { four, widest };
+
+    /** Whether this processor can shape eight samples per instruction. */
+    static bool hasEightLanes() noexcept;
+
+    void prepare (double rampRate, int numChannels, VectorLanes lanes = VectorLanes::widest);
     void reset();
     void setZovaz (float amount);
 
@@ -53,6 +60,7 @@ private:
     float curvesChosenFor = 0.0f;
     std::vector<DcBlockerState> dcBlockers;
     float dcBlockerCoefficient = 1.0f;
+    bool shapeEightLanes = false;
 };
 
 } // namespace cindral

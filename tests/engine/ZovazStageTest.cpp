@@ -306,6 +306,36 @@ TEST (Saturator, BlocksDcWithAFiveHertzCornerAtTheRampRate)
     EXPECT_NEAR (gainDb ((float) amplitude, 1e-4f), gainDb (0.98573712f, 1.0f) - 3.0103, 0.02);
 }
 
+TEST (Saturator, ShapesTheSameSamplesWhateverTheVectorWidth)
+{
+    if (! Saturator::hasEightLanes())
+        GTEST_SKIP() << "this processor has no eight-lane vectors";
+
+    Saturator fourLanes, widest;
+    fourLanes.prepare (kRampRate, 2, Saturator::VectorLanes::four);
+    widest.prepare (kRampRate, 2, Saturator::VectorLanes::widest);
+
+    // Settled amounts for each mix of curves, then glides between them; 517 samples a block
+    // leaves a tail that no vector fills.
+    for (const auto amount : { 0.0f, 0.4f, 0.45f, 0.6f, 0.85f, 1.0f, 0.3f, 0.9f })
+    {
+        fourLanes.setZovaz (amount);
+        widest.setZovaz (amount);
+        for (int block = 0; block < 4; ++block)
+        {
+            auto viaFour = bufferOf (test::makeNoise (517, block + (int) (amount * 100.0f), 1.5f), 2);
+            auto viaWidest = viaFour;
+            fourLanes.process (Block (viaFour));
+            widest.process (Block (viaWidest));
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_TRUE (std::equal (viaFour.getReadPointer (ch), viaFour.getReadPointer (ch) + 517,
+                                         viaWidest.getReadPointer (ch)))
+                    << "amount " << amount << ", block " << block << ", channel " << ch;
+        }
+    }
+}
+
 //==============================================================================
 void prepareCompressor (ZovazCompressor& compressor, float amount, float snap, double rate = kHostRate)
 {
