@@ -215,7 +215,18 @@ int main (int argc, char** argv)
         window.reset();
         player.setSilent (false);
         const auto againOpen = openAndWaitForFirstFrame (*plugin, window);
+        const auto editorSize = window->getEditor().getBounds();
         window.reset();
+
+        // What the host's own window costs without the editor: a window of the editor's size
+        // with nothing in it, the plug-in playing silence.
+        player.setSilent (true);
+        juce::Component emptyWindow;
+        emptyWindow.setOpaque (true);
+        emptyWindow.setBounds (editorSize);
+        emptyWindow.addToDesktop (0);
+        emptyWindow.setVisible (true);
+        const auto emptyWindowSilence = messageThreadCorePercent (seconds);
 
         std::printf ("\nEditor in a real window on the X server (scale %.2f), from the built VST3\n", scale);
         std::printf ("%-40s %8s  %9s\n", "figure", "measured", "target");
@@ -224,6 +235,7 @@ int main (int argc, char** argv)
         printFigure ("playing (% of one core)", playing, kPlayingCorePercentTarget);
         std::printf ("%-40s %8.2f\n", "silence, oven warm (% of one core)", warmSilence);
         printFigure ("silence, oven cold (% of one core)", coldSilence, kColdSilenceCorePercentTarget);
+        std::printf ("%-40s %8.2f\n", "an empty window instead (% of one core)", emptyWindowSilence);
     }
     catch (const juce::String& failure)
     {
