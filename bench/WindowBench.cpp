@@ -34,6 +34,7 @@ namespace
     constexpr double kColdSilenceCorePercentTarget = 0.5;
     constexpr double kDefaultMeasuredSeconds = 3.0;
     constexpr int kOvenCoolingMilliseconds = 4000;
+    constexpr int kWindowSettlingMilliseconds = 500;
     constexpr int kFirstFrameTimeoutMilliseconds = 10000;
 
     using Clock = std::chrono::steady_clock;
@@ -226,6 +227,7 @@ int main (int argc, char** argv)
         emptyWindow.setBounds (editorSize);
         emptyWindow.addToDesktop (0);
         emptyWindow.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kWindowSettlingMilliseconds);
         const auto emptyWindowSilence = messageThreadCorePercent (seconds);
 
         std::printf ("\nEditor in a real window on the X server (scale %.2f), from the built VST3\n", scale);
