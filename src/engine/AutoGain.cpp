@@ -75,8 +75,6 @@ void AutoGain::process (juce::dsp::AudioBlock<const float> input, juce::dsp::Aud
 
 void AutoGain::applyGainRamp (juce::dsp::AudioBlock<float> block) noexcept
 {
-    // The ramp steps once per sample index; its gains are gathered a chunk at a time so that
-    // every channel is then multiplied in one vector loop.
     // A settled ramp is one gain for every sample.
     if (! gainRamp.isSmoothing())
     {
@@ -84,6 +82,8 @@ void AutoGain::applyGainRamp (juce::dsp::AudioBlock<float> block) noexcept
         return;
     }
 
+    // A moving ramp steps once per sample index; its gains are gathered a chunk at a time so that
+    // every channel is then multiplied in one vector loop.
     std::array<float, kChunkSamples> gains;
     for (size_t start = 0; start < block.getNumSamples(); start += kChunkSamples)
     {

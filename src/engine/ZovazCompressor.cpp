@@ -108,23 +108,29 @@ void ZovazCompressor::process (juce::dsp::AudioBlock<float> block)
 void ZovazCompressor::detectLevels (const juce::dsp::AudioBlock<float>& chunk, float* levels) noexcept
 {
     const auto length = chunk.getNumSamples();
-    const auto numChannels = chunk.getNumChannels();
-    const auto* left = numChannels > 0 ? chunk.getChannelPointer (0) : nullptr;
-    const auto* right = numChannels > 1 ? chunk.getChannelPointer (1) : left;
+    const auto followLevel = [this, levels] (size_t i, float peak)
+    {
+        meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
+        levels[i] = std::max (kRmsToLevel * std::sqrt (meanSquare), peak);
+    };
+
+    // Without channels the detector hears silence, and its RMS falls as it would.
+    if (chunk.getNumChannels() == 0)
+    {
+        for (size_t i = 0; i < length; ++i)
+            followLevel (i, 0.0f);
+        return;
+    }
+
+    const auto* left = chunk.getChannelPointer (0);
+    const auto* right = chunk.getNumChannels() > 1 ? chunk.getChannelPointer (1) : left;
 
     // A mono chunk fills both lanes alike, so the larger of the two is its own magnitude.
     auto filter = detectorFilter;
     for (size_t i = 0; i < length; ++i)
     {
-        auto peak = 0.0f;
-        if (left != nullptr)
-        {
-            const auto detected = filter.step (StereoSection::load (left, right, i));
-            peak = std::max (std::max (peak, std::abs (detected.get (0))), std::abs (detected.get (1)));
-        }
-
-        meanSquare = (1.0f - rmsCoefficient) * peak * peak + rmsCoefficient * meanSquare;
-        levels[i] = std::max (kRmsToLevel * std::sqrt (meanSquare), peak);
+        const auto detected = filter.step (StereoSection::load (left, right, i));
+        followLevel (i, std::max (std::max (0.0f, std::abs (detected.get (0))), std::abs (detected.get (1))));
     }
 
     // State values within 1e-8 of zero go to zero at the end of each chunk.

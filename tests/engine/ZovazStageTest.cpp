@@ -315,15 +315,13 @@ TEST (Saturator, ShapesTheSameSamplesWhateverTheVectorWidth)
     fourLanes.prepare (kRampRate, 2, Saturator::VectorLanes::four);
     widest.prepare (kRampRate, 2, Saturator::VectorLanes::widest);
 
-    // Settled amounts for each mix of curves, then glides between them; 517 samples a block
-    // leaves a tail that no vector fills.
-    for (const auto amount : { 0.0f, 0.4f, 0.45f, 0.6f, 0.85f, 1.0f, 0.3f, 0.9f })
+    int seed = 0;
+    const auto expectSameSamples = [&] (const char* what, float amount)
     {
-        fourLanes.setZovaz (amount);
-        widest.setZovaz (amount);
+        // 517 samples a block leaves a tail that no vector fills.
         for (int block = 0; block < 4; ++block)
         {
-            auto viaFour = bufferOf (test::makeNoise (517, block + (int) (amount * 100.0f), 1.5f), 2);
+            auto viaFour = bufferOf (test::makeNoise (517, ++seed, 1.5f), 2);
             auto viaWidest = viaFour;
             fourLanes.process (Block (viaFour));
             widest.process (Block (viaWidest));
@@ -331,8 +329,24 @@ TEST (Saturator, ShapesTheSameSamplesWhateverTheVectorWidth)
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_TRUE (std::equal (viaFour.getReadPointer (ch), viaFour.getReadPointer (ch) + 517,
                                          viaWidest.getReadPointer (ch)))
-                    << "amount " << amount << ", block " << block << ", channel " << ch;
+                    << what << " " << amount << ", block " << block << ", channel " << ch;
         }
+    };
+
+    // Each mix of curves the amount reaches, settled (warm; warm and clip; clip; clip and fold),
+    // then gliding from there towards the opposite end.
+    for (const auto amount : { 0.0f, 0.4f, 0.45f, 0.85f, 1.0f })
+    {
+        for (auto* saturator : { &fourLanes, &widest })
+        {
+            saturator->setZovaz (amount);
+            saturator->reset();
+        }
+        expectSameSamples ("settled at", amount);
+
+        for (auto* saturator : { &fourLanes, &widest })
+            saturator->setZovaz (1.0f - amount);
+        expectSameSamples ("gliding from", amount);
     }
 }
 
