@@ -23,6 +23,8 @@ namespace
     // Long enough for the analysers to fill and every tween started by opening to settle.
     constexpr int kSettleTicks = 2 * EditorPlayback::kFramesPerSecond;
     constexpr int kDecodeTimeoutMs = 10000;
+    // For the word that decoded artwork is in to reach the editor.
+    constexpr int kArrivalMs = 50;
 
     /** A display large enough that no scale measured here is limited by it. */
     void useLargeDisplay()
@@ -82,8 +84,11 @@ namespace
         const auto editor = openAt (processor, scale);
         test::SoftwarePeer peer (*editor);
         auto& clock = editor->getAnimations();
-        // Frames are measured with the sharp artwork in, as a user sees the editor after it opened.
+        // Frames are measured with the sharp artwork in, as a user sees the editor once it has
+        // been open a moment: the first paint asks for it where the scale wants it.
+        peer.paintPending();
         ui::ResourceCache::getInstance().waitForBackgroundDecodes (kDecodeTimeoutMs);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kArrivalMs);
 
         for (int tick = 0; tick < kSettleTicks; ++tick)
         {

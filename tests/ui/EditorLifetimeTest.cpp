@@ -178,17 +178,22 @@ TEST_F (EditorLifetime, UnloadedWithTheSaveDialogOpenLeavesNothingBehind)
     EXPECT_EQ (PresetManager::getPresetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
-// The large mascot artwork is decoded in the background when the editor opens; a host that
-// closes the window at once leaves that decode running. It must finish into the shared cache
-// and its word that the artwork is in must not reach the closed editor.
+// At a large scale the window's first paint starts decoding the sharp mascot artwork in the
+// background; a host that closes the window at once leaves that decode running. It must finish
+// into the shared cache and its word that the artwork is in must not reach the closed editor.
 TEST_F (EditorLifetime, ClosedAtOnceWhileItsArtworkIsDecodingNothingReachesTheClosedEditor)
 {
+    ui::EditorEnvironment::current().mainDisplayArea = [] { return juce::Rectangle<int> (0, 0, 3840, 2100); };
     ui::ResourceCache::getInstance().clearImagesAndDocuments();
     {
         CindralProcessor processor;
         processor.editorScale = 2.0f;
         auto editor = openInAWindow (processor);
         ASSERT_NE (editor, nullptr);
+        ASSERT_NE (editor->getPeer(), nullptr);
+        editor->getPeer()->performAnyPendingRepaintsNow();
+        ASSERT_FALSE (ui::ResourceCache::getInstance().getImageUnlessDecoding ("rooster_zovaz_24@2x.png").isValid())
+            << "the first paint did not start decoding the sharp artwork";
         processor.editorBeingDeleted (editor.get());
     }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 
 namespace cindral::ui
@@ -25,8 +28,10 @@ struct CountingCache
 struct HeldCache
 {
     juce::WaitableEvent released { true };
+    std::atomic<int> reads { 0 };
     ResourceCache cache { [this] (const juce::String& name)
     {
+        ++reads;
         released.wait (10000);
         return findEmbeddedFile (name);
     } };
@@ -53,6 +58,19 @@ TEST (ResourceCache, ABackgroundDecodeNeverHoldsUpALookupAndEveryCallerHearsOnce
     held.cache.decodeImageInBackground (sheet, [&heard] { ++heard; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (heard, 2);
+}
+
+TEST (ResourceCache, ALookupDuringABackgroundDecodeWaitsForItInsteadOfDecodingTheFileAgain)
+{
+    const juce::String sheet = "rooster_zovaz_24.png";
+    HeldCache held;
+    held.cache.decodeImageInBackground (sheet, {});
+    auto lookup = std::async (std::launch::async, [&] { return held.cache.getImage (sheet); });
+    EXPECT_EQ (lookup.wait_for (std::chrono::milliseconds (50)), std::future_status::timeout);
+
+    held.released.signal();
+    EXPECT_EQ (lookup.get().getWidth(), 1536);
+    EXPECT_EQ (held.reads.load(), 1);
 }
 
 TEST (ResourceCache, UnknownNameFailsOnceAndIsNotSearchedAgain)

@@ -118,8 +118,13 @@ TEST (HeroLookTest, OutOfRangeHeatStaysOnTheSheet)
 
 TEST (SpriteSheetTest, SharperFileOnlyAboveOneAndAQuarterAndOnlyWhereItExists)
 {
+    auto& cache = ResourceCache::getInstance();
+    cache.clearImagesAndDocuments();
     const SpriteSheet rooster ("rooster_zovaz_24.png", 256, 256, 6, 4, 24);
     EXPECT_EQ (rooster.imageForScale (1.25f).getWidth(), 1536);
+    EXPECT_TRUE (cache.waitForBackgroundDecodes (0)) << "the sharper file is decoded where it is not drawn";
+    EXPECT_EQ (rooster.imageForScale (1.26f).getWidth(), 1536) << "a frame waited for the sharper file";
+    ASSERT_TRUE (cache.waitForBackgroundDecodes (10000));
     EXPECT_EQ (rooster.imageForScale (1.26f).getWidth(), 3072);
 
     const SpriteSheet bezel ("hero_bezel-v2.png", 240, 240, 1, 1, 1);
@@ -128,8 +133,9 @@ TEST (SpriteSheetTest, SharperFileOnlyAboveOneAndAQuarterAndOnlyWhereItExists)
     EXPECT_FALSE (SpriteSheet ("missing.png", 10, 10, 1, 1, 1).isValid());
 }
 
-// Opening must not wait for the large sheet: the mascot is drawn from the plain one, scaled,
-// until the sharp one is in; then the panel asks once to be repainted and draws it.
+// The large sheet is decoded only once a paint wants it, and a paint never waits for it: the
+// mascot is drawn from the plain one, scaled, until the sharp one is in; then the panel asks
+// once to be repainted and draws it.
 TEST_F (RoosterHeroTest, DrawsThePlainSheetWhileTheSharpOneDecodesThenRepaintsWithIt)
 {
     showZovaz (50.0f);
@@ -138,8 +144,8 @@ TEST_F (RoosterHeroTest, DrawsThePlainSheetWhileTheSharpOneDecodesThenRepaintsWi
     cache.getImage ("rooster_zovaz_24.png");
     cindral::test::SoftwarePeer peer (hero);
     peer.paintPending();
+    EXPECT_TRUE (cache.waitForBackgroundDecodes (0)) << "a paint at 1x started decoding the sharp sheet";
 
-    hero.loadSharpArtworkInBackground();
     const auto whileDecoding = render (2.0f);
     // The sheet takes far longer to decode than a paint; if it won anyway the check proves nothing.
     ASSERT_FALSE (cache.getImageUnlessDecoding ("rooster_zovaz_24@2x.png").isValid()) << "the decode beat the paint";

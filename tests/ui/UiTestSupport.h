@@ -103,13 +103,15 @@ struct Pointer
     juce::Point<float> downPosition;
 };
 
-/** Runs the clock until every run of every tween has finished, and lets the artwork being
-    decoded in the background arrive, so that what is painted next is the settled look. */
+/** Runs the clock until every run of every tween has finished, and has the artwork in that a
+    window decodes in the background (the mascot's sharp sheet, decoded once a scale wants it),
+    so that what is painted next is the settled look at any scale. */
 inline void settle (AnimationManager& animations)
 {
     for (int tick = 0; tick < 20; ++tick)
         animations.tick (AnimationManager::kMaximumTickSeconds);
     ResourceCache::getInstance().waitForBackgroundDecodes (10000);
+    ResourceCache::getInstance().getImage ("rooster_zovaz_24@2x.png");
 }
 
 /** What a host hears of edits: every gesture start and end, by parameter index. */

@@ -120,7 +120,6 @@ CindralEditor::CindralEditor (CindralProcessor& processorToEdit)
 
     topNav = std::make_unique<TopNav> (context, cindralProcessor);
     roosterHero = std::make_unique<RoosterHero> (context, processorToEdit.getVisualState());
-    roosterHero->loadSharpArtworkInBackground();
     spectrumPanel = std::make_unique<SpectrumPanel> (context, processorToEdit, processorToEdit.getVisualState());
     shapeStrip = std::make_unique<ShapeStrip> (context, processorToEdit.getVisualState());
     lfoPanel = std::make_unique<LfoPanel> (context, processorToEdit.getVisualState());

@@ -211,6 +211,16 @@ RoosterHero::RoosterHero (UIContext& contextToUse, VisualState& state)
     setInterceptsMouseClicks (true, false);
     setWantsKeyboardFocus (true);
 
+    // The mascot's sheet is the largest image of the window: it decodes on another core while the
+    // rest of the window is built and painted. A sharper sheet, where the scale wants one, arrives
+    // later; the layers then hold the mascot drawn from the plain one.
+    sprite.decodeInBackground();
+    sprite.onSharpImageArrived = [safe = juce::Component::SafePointer<RoosterHero> (this)]
+    {
+        if (safe != nullptr)
+            safe->sharpArtworkArrived();
+    };
+
     attachment = attachToParameter (parameter, [this] (float) { parameterChanged(); });
     // Opens showing the value, with its run finished, so the panel does not animate in.
     displayValue.jumpTo (normalisedValue());
@@ -225,18 +235,8 @@ RoosterHero::~RoosterHero()
     attachment.reset();
 }
 
-void RoosterHero::loadSharpArtworkInBackground()
-{
-    sprite.decodeSharpImageInBackground ([safe = juce::Component::SafePointer<RoosterHero> (this)]
-    {
-        if (safe != nullptr)
-            safe->sharpArtworkArrived();
-    });
-}
-
 void RoosterHero::sharpArtworkArrived()
 {
-    // The cached layers hold the mascot as it was drawn from the plain artwork.
     layers = {};
     repaint();
 }

@@ -61,11 +61,6 @@ public:
 
     bool animate (double elapsedSeconds) override;
     juce::Rectangle<int> getRepaintArea() override;
-    /** Starts decoding the large mascot artwork off the message thread, so the panel opens at
-        once: until it is in, the mascot is drawn from the plain artwork, and the panel repaints
-        once when it arrives. */
-    void loadSharpArtworkInBackground();
-
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -158,7 +153,7 @@ private:
     juce::RangedAudioParameter* const parameter;
     juce::RangedAudioParameter* const lfoToZovaz;
 
-    const SpriteSheet sprite { "rooster_zovaz_24.png", 256, 256, 6, 4, 24 };
+    SpriteSheet sprite { "rooster_zovaz_24.png", 256, 256, 6, 4, 24 };
     const SpriteSheet bezel { "hero_bezel-v2.png", 240, 240, 1, 1, 1 };
 
     Tween displayValue, heat, pressGlow;

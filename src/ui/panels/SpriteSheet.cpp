@@ -28,9 +28,9 @@ juce::String SpriteSheet::doubleResolutionName (const juce::String& name)
     return dot < 0 ? name + "@2x" : name.substring (0, dot) + "@2x" + name.substring (dot);
 }
 
-void SpriteSheet::decodeSharpImageInBackground (std::function<void()> onReady) const
+void SpriteSheet::decodeInBackground() const
 {
-    ResourceCache::getInstance().decodeImageInBackground (doubleResolutionName (fileName), std::move (onReady));
+    ResourceCache::getInstance().decodeImageInBackground (fileName, {});
 }
 
 juce::Image SpriteSheet::imageForScale (float devicePixelsPerCellPixel) const
@@ -38,8 +38,22 @@ juce::Image SpriteSheet::imageForScale (float devicePixelsPerCellPixel) const
     auto& cache = ResourceCache::getInstance();
 
     if (devicePixelsPerCellPixel > kDoubleResolutionAbove)
-        if (auto sharper = cache.getImageUnlessDecoding (doubleResolutionName (fileName)); sharper.isValid())
+    {
+        const auto sharpName = doubleResolutionName (fileName);
+        if (! sharpImageRequested)
+        {
+            // Asked once: every frame drawn while it decodes would otherwise add a call back.
+            sharpImageRequested = true;
+            cache.decodeImageInBackground (sharpName, [onArrived = onSharpImageArrived]
+            {
+                if (onArrived != nullptr)
+                    onArrived();
+            });
+        }
+
+        if (auto sharper = cache.getImageUnlessDecoding (sharpName); sharper.isValid())
             return sharper;
+    }
 
     return cache.getImage (fileName);
 }

@@ -111,8 +111,20 @@ ResourceCache::ResourceCache (FileSource fileSource) : source (std::move (fileSo
 
 juce::Image ResourceCache::getImage (const juce::String& fileName)
 {
+    {
+        const auto key = fileName.toStdString();
+        std::unique_lock<std::mutex> waiting (decodeEndedMutex);
+        decodeEnded.wait (waiting, [&] { return ! isDecodingInBackground (key); });
+    }
+
     const juce::ScopedLock scope (lock);
     return findOrMake (images, fileName, [&] { return decodeImage (source (fileName)); });
+}
+
+bool ResourceCache::isDecodingInBackground (const std::string& key)
+{
+    const juce::ScopedLock scope (lock);
+    return decoding.count (key) != 0;
 }
 
 void ResourceCache::decodeImageInBackground (const juce::String& fileName, std::function<void()> onReady)
@@ -142,6 +154,12 @@ void ResourceCache::decodeImageInBackground (const juce::String& fileName, std::
             decoding.erase (key);
         }
 
+        // Taken before telling, so that a waiter between its look and its wait does not miss it.
+        {
+            const std::lock_guard<std::mutex> ended (decodeEndedMutex);
+        }
+        decodeEnded.notify_all();
+
         for (auto& callback : callbacks)
             if (callback != nullptr)
                 juce::MessageManager::callAsync (std::move (callback));
@@ -159,20 +177,13 @@ juce::Image ResourceCache::getImageUnlessDecoding (const juce::String& fileName)
 
 bool ResourceCache::waitForBackgroundDecodes (int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMilliseconds);
-    for (;;)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMilliseconds));
+    std::unique_lock<std::mutex> waiting (decodeEndedMutex);
+    return decodeEnded.wait_until (waiting, deadline, [this]
     {
-        {
-            const juce::ScopedLock scope (lock);
-            if (decoding.empty())
-                return true;
-        }
-
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-
-        juce::Thread::sleep (1);
-    }
+        const juce::ScopedLock scope (lock);
+        return decoding.empty();
+    });
 }
 
 juce::var ResourceCache::getJson (const juce::String& fileName)

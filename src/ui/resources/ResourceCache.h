@@ -5,8 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +44,8 @@ public:
 
     explicit ResourceCache (FileSource source);
 
+    /** While a background decode of the file is under way, waits for it rather than decoding
+        the file a second time. */
     juce::Image getImage (const juce::String& fileName);
 
     /** Decodes the image on the cache's own thread, unless it is cached already; `onReady` is
@@ -80,6 +85,7 @@ private:
     juce::Typeface::Ptr findTypeface (const juce::String& familyName, int weight);
     juce::Typeface::Ptr loadEmbeddedTypeface (const juce::String& familyName, int weight) const;
     juce::String resolveInstalledFamily (const juce::String& familyName);
+    bool isDecodingInBackground (const std::string& key);
 
     template <typename Value>
     using Map = std::unordered_map<std::string, Value>;
@@ -94,6 +100,9 @@ private:
     Map<juce::Image> glows;
     // The callers waiting for each image being decoded in the background.
     Map<std::vector<std::function<void()>>> decoding;
+    // Told each time a background decode ends.
+    std::mutex decodeEndedMutex;
+    std::condition_variable decodeEnded;
 
     // Declared last, so it is destroyed first: its destructor waits for a running decode,
     // which writes into the maps above.
