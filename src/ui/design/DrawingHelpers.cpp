@@ -17,6 +17,7 @@ namespace
     constexpr float kBracketLength = 6.0f;
     constexpr float kBracketThickness = 2.0f;
     constexpr float kHotFrameGap = 4.0f;
+    constexpr int kTextOverhang = 16;
 
     /** Glyphs placed one character at a time around a baseline at y = 0. */
     struct TrackedLayout
@@ -161,6 +162,11 @@ bool repaintReaches (juce::Graphics& g, juce::Rectangle<int> area)
     // themselves, and costs a copy of their short list.
     const juce::Graphics::ScopedSaveState saved (g);
     return g.reduceClipRegion (area);
+}
+
+bool repaintReachesText (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    return repaintReaches (g, area.expanded (kTextOverhang));
 }
 
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, TypeStyle style,

@@ -10,6 +10,10 @@ namespace cindral::ui
     together: a spectrum at the top and a meter at the bottom would reach everything between. */
 bool repaintReaches (juce::Graphics& g, juce::Rectangle<int> area);
 
+/** Whether the repaint in progress reaches a text placed in an area; a glyph may reach about a
+    line past the area. Laying out or formatting a text costs more than asking. */
+bool repaintReachesText (juce::Graphics& g, juce::Rectangle<int> area);
+
 /** Draws `text` upper-cased in a type style with its tracking, in the colour already set on `g`.
     Tracked layouts are cached per style and text, so repeated paints only translate them. */
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, TypeStyle style,

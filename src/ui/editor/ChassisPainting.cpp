@@ -12,7 +12,6 @@ namespace
     constexpr float kRuleGap = 8.0f;
     constexpr float kLongestRule = 24.0f;
     constexpr float kShortestRule = 4.0f;
-    constexpr int kTextOverhang = 16;
     constexpr int kBackdropBandHeight = 40;
 
     /** One half of a rounded outline: the part above (or below) the rectangle's middle. */
@@ -78,11 +77,6 @@ void drawRangeTexts (juce::Graphics& g, const KnobCaption& caption)
     g.setColour (tokens().colours.textTertiary);
     drawLabel (g, caption.lowText, caption.lowArea.toFloat(), TypeStyle::Micro, juce::Justification::centredLeft);
     drawLabel (g, caption.highText, caption.highArea.toFloat(), TypeStyle::Micro, juce::Justification::centredRight);
-}
-
-bool repaintReachesText (juce::Graphics& g, juce::Rectangle<int> area)
-{
-    return repaintReaches (g, area.expanded (kTextOverhang));
 }
 
 void drawKnobCaption (juce::Graphics& g, const KnobCaption& caption)

@@ -19,10 +19,6 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
 /** A value over a thin dark rule, in ember while what it shows is in effect. */
 void drawReadout (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool active);
 
-/** Whether the repaint in progress reaches a text placed in an area; a glyph may reach about a
-    line past the area. Laying out or formatting a text costs more than asking. */
-bool repaintReachesText (juce::Graphics& g, juce::Rectangle<int> area);
-
 /** A knob's caption with a short rule on each side, and the texts for the ends of its range. */
 struct KnobCaption
 {

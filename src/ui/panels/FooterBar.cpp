@@ -154,8 +154,14 @@ juce::uint32 FooterBar::shownLamps() const noexcept
 
 void FooterBar::followAutoGain()
 {
-    // The applied gain moves with the programme; its box is repainted apart from the meter.
-    if (auto text = getAutoGainText(); text != shownAutoGainText)
+    // The applied gain moves with the programme; its box is repainted apart from the meter. It is
+    // formatted only when it or the switch moved: in silence both hold still for good.
+    const auto followed = std::pair { autoGainSwitch.getToggleState(), visualState.autoGainDb.load (std::memory_order_relaxed) };
+    if (followed == followedAutoGain)
+        return;
+
+    followedAutoGain = followed;
+    if (auto text = autoGainText (followed.first, followed.second); text != shownAutoGainText)
     {
         shownAutoGainText = std::move (text);
         repaint (kAutoGainReadout);

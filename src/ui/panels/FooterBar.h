@@ -9,6 +9,8 @@
 #include "engine/VisualState.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace cindral::ui
@@ -67,6 +69,7 @@ private:
     float grPeak = 0.0f;
     double grHoldTime = 0.0;
     juce::String shownAutoGainText;
+    std::optional<std::pair<bool, float>> followedAutoGain; // the switch and the gain last formatted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterBar)
 };

@@ -279,16 +279,26 @@ void LfoPanel::paintLabels (juce::Graphics& g) const
 {
     const auto& colours = tokens().colours;
 
-    g.setColour (colours.ember500);
-    drawLabel (g, "LFO", kTitle.toFloat(), TypeStyle::Module, juce::Justification::centredLeft);
+    // The playhead repaints a narrow column of the preview many times a second; texts it does not
+    // reach are not laid out for it.
+    const auto label = [&g] (const char* text, juce::Rectangle<int> area, juce::Colour colour, TypeStyle style,
+                             juce::Justification justification)
+    {
+        if (! repaintReachesText (g, area))
+            return;
 
-    g.setColour (colours.textTertiary);
+        g.setColour (colour);
+        drawLabel (g, text, area.toFloat(), style, justification);
+    };
+
+    label ("LFO", kTitle, colours.ember500, TypeStyle::Module, juce::Justification::centredLeft);
+
     for (const auto& [text, area] : { std::pair { "RATE", kRateLabel }, std::pair { "DIVISION", kDivisionLabel },
                                       std::pair { "SHAPE", kShapeLabel }, std::pair { "DESTINATIONS", kDestinationsLabel } })
-        drawLabel (g, text, area.toFloat(), TypeStyle::Micro, juce::Justification::centredLeft);
+        label (text, area, colours.textTertiary, TypeStyle::Micro, juce::Justification::centredLeft);
 
-    g.setColour (retriggerSwitch.getToggleState() ? colours.ember400 : colours.textTertiary);
-    drawLabel (g, "RETRIGGER", kRetriggerLabel.toFloat(), TypeStyle::Micro, juce::Justification::centred);
+    label ("RETRIGGER", kRetriggerLabel, retriggerSwitch.getToggleState() ? colours.ember400 : colours.textTertiary,
+           TypeStyle::Micro, juce::Justification::centred);
 }
 
 void LfoPanel::paintDestinationTexts (juce::Graphics& g) const
@@ -297,6 +307,9 @@ void LfoPanel::paintDestinationTexts (juce::Graphics& g) const
 
     for (int i = 0; i < kNumDestinations; ++i)
     {
+        if (! repaintReachesText (g, forDestination (kDestinationLabel, i).getUnion (forDestination (kDestinationValue, i))))
+            continue;
+
         const auto& destination = destinations[(size_t) i];
         const auto on = isSwitchedOn (destination.onParameterIndex);
 
