@@ -124,11 +124,11 @@ namespace
         double lowPhase = 0.0, highPhase = 0.0;
     };
 
-    /** True once the screen shows the editor's first frame: a band across its middle is drawn
-        (the window is black until the editor paints). */
-    bool showsFirstFrame (const cindral::tools::EditorWindow& window)
+    /** True once the screen shows a component's first frame: a band across its middle is drawn
+        (a window is black until it paints). */
+    bool showsFirstFrame (const juce::Component& component)
     {
-        const auto bounds = window.getEditor().getScreenBounds();
+        const auto bounds = component.getScreenBounds();
         const auto band = cindral::tools::captureScreenArea (bounds.withTrimmedTop (bounds.getHeight() / 2).withHeight (4));
         int drawn = 0;
         for (int y = 0; y < band.getHeight(); ++y)
@@ -137,19 +137,31 @@ namespace
         return drawn * 10 >= band.getWidth() * band.getHeight() * 9;
     }
 
+    /** The time from `start` until the component's first frame is on the screen. */
+    double millisecondsToFirstFrame (Clock::time_point start, const juce::Component& component)
+    {
+        while (! showsFirstFrame (component))
+        {
+            if (millisecondsSince (start) > kFirstFrameTimeoutMilliseconds)
+                throw juce::String ("the window showed nothing on the screen");
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+        return millisecondsSince (start);
+    }
+
     /** Opens the editor; returns the time to its first frame on the screen. */
     double openAndWaitForFirstFrame (juce::AudioPluginInstance& plugin, std::unique_ptr<cindral::tools::EditorWindow>& window)
     {
         const auto start = Clock::now();
         window = std::make_unique<cindral::tools::EditorWindow> (plugin);
-        while (! showsFirstFrame (*window))
-        {
-            if (millisecondsSince (start) > kFirstFrameTimeoutMilliseconds)
-                throw juce::String ("the editor showed nothing on the screen");
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        return millisecondsSince (start);
+        return millisecondsToFirstFrame (start, window->getEditor());
     }
+
+    /** What any window of the editor's size costs the host: it fills itself with one colour. */
+    struct EmptyWindow : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
+    };
 
     /** The message thread's CPU time over `seconds` of its message loop, as % of one core. The
         loop waits for events as a host's does: JUCE's runDispatchLoopUntil would instead wake
@@ -222,11 +234,13 @@ int main (int argc, char** argv)
         // What the host's own window costs without the editor: a window of the editor's size
         // with nothing in it, the plug-in playing silence.
         player.setSilent (true);
-        juce::Component emptyWindow;
+        EmptyWindow emptyWindow;
         emptyWindow.setOpaque (true);
         emptyWindow.setBounds (editorSize);
+        const auto emptyWindowStart = Clock::now();
         emptyWindow.addToDesktop (0);
         emptyWindow.setVisible (true);
+        const auto emptyWindowOpen = millisecondsToFirstFrame (emptyWindowStart, emptyWindow);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (kWindowSettlingMilliseconds);
         const auto emptyWindowSilence = messageThreadCorePercent (seconds);
 
@@ -234,6 +248,7 @@ int main (int argc, char** argv)
         std::printf ("%-40s %8s  %9s\n", "figure", "measured", "target");
         printFigure ("open, first in the process (ms)", firstOpen, kOpenMillisecondsTarget);
         printFigure ("open again (ms)", againOpen, kOpenMillisecondsTarget);
+        std::printf ("%-40s %8.2f\n", "an empty window of its size instead (ms)", emptyWindowOpen);
         printFigure ("playing (% of one core)", playing, kPlayingCorePercentTarget);
         std::printf ("%-40s %8.2f\n", "silence, oven warm (% of one core)", warmSilence);
         printFigure ("silence, oven cold (% of one core)", coldSilence, kColdSilenceCorePercentTarget);
