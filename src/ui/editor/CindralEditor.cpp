@@ -321,9 +321,9 @@ void CindralEditor::updateConstrainer()
     const auto minimumWidth = 900;
     const auto minimumHeight = (int) std::floor (0.75 * height);
 
-    auto* constrainer = getConstrainer();
-    constrainer->setFixedAspectRatio ((double) layout::kCanvasWidth / height);
-    constrainer->setSizeLimits (minimumWidth, minimumHeight,
+    auto* sizeLimits = getConstrainer();
+    sizeLimits->setFixedAspectRatio ((double) layout::kCanvasWidth / height);
+    sizeLimits->setSizeLimits (minimumWidth, minimumHeight,
                                 juce::jmax (minimumWidth, (int) std::floor (layout::kCanvasWidth * displayLimit)),
                                 juce::jmax (minimumHeight, (int) std::floor (height * displayLimit)));
 }
