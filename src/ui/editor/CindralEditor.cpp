@@ -324,8 +324,8 @@ void CindralEditor::updateConstrainer()
     auto* sizeLimits = getConstrainer();
     sizeLimits->setFixedAspectRatio ((double) layout::kCanvasWidth / height);
     sizeLimits->setSizeLimits (minimumWidth, minimumHeight,
-                                juce::jmax (minimumWidth, (int) std::floor (layout::kCanvasWidth * displayLimit)),
-                                juce::jmax (minimumHeight, (int) std::floor (height * displayLimit)));
+                               juce::jmax (minimumWidth, (int) std::floor (layout::kCanvasWidth * displayLimit)),
+                               juce::jmax (minimumHeight, (int) std::floor (height * displayLimit)));
 }
 
 void CindralEditor::repaintCanvasArea (juce::Rectangle<int> area)

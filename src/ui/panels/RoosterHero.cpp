@@ -213,7 +213,7 @@ RoosterHero::RoosterHero (UIContext& contextToUse, VisualState& state)
 
     // The mascot's sheet is the largest image of the window: it decodes on another core while the
     // rest of the window is built and painted. A sharper sheet, where the scale wants one, arrives
-    // later; the layers then hold the mascot drawn from the plain one.
+    // after the first paints.
     sprite.decodeInBackground();
     sprite.onSharpImageArrived = [safe = juce::Component::SafePointer<RoosterHero> (this)]
     {
@@ -237,6 +237,7 @@ RoosterHero::~RoosterHero()
 
 void RoosterHero::sharpArtworkArrived()
 {
+    // The cached layers hold the mascot as it was drawn from the plain artwork.
     layers = {};
     repaint();
 }

@@ -44,11 +44,7 @@ juce::Image SpriteSheet::imageForScale (float devicePixelsPerCellPixel) const
         {
             // Asked once: every frame drawn while it decodes would otherwise add a call back.
             sharpImageRequested = true;
-            cache.decodeImageInBackground (sharpName, [onArrived = onSharpImageArrived]
-            {
-                if (onArrived != nullptr)
-                    onArrived();
-            });
+            cache.decodeImageInBackground (sharpName, onSharpImageArrived);
         }
 
         if (auto sharper = cache.getImageUnlessDecoding (sharpName); sharper.isValid())
