@@ -118,6 +118,11 @@ juce::Image ResourceCache::getImage (const juce::String& fileName)
     }
 
     const juce::ScopedLock scope (lock);
+    return findOrDecodeImage (fileName);
+}
+
+juce::Image ResourceCache::findOrDecodeImage (const juce::String& fileName)
+{
     return findOrMake (images, fileName, [&] { return decodeImage (source (fileName)); });
 }
 
@@ -168,11 +173,13 @@ void ResourceCache::decodeImageInBackground (const juce::String& fileName, std::
 
 juce::Image ResourceCache::getImageUnlessDecoding (const juce::String& fileName)
 {
+    // Decided and done under the lock, so no background decode of the file can start in between;
+    // getImage's wait is not taken here, since it must never be taken under the lock.
     const juce::ScopedLock scope (lock);
     if (decoding.count (fileName.toStdString()) != 0)
         return {};
 
-    return getImage (fileName);
+    return findOrDecodeImage (fileName);
 }
 
 bool ResourceCache::waitForBackgroundDecodes (int timeoutMilliseconds)

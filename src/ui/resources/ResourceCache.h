@@ -86,6 +86,8 @@ private:
     juce::Typeface::Ptr loadEmbeddedTypeface (const juce::String& familyName, int weight) const;
     juce::String resolveInstalledFamily (const juce::String& familyName);
     bool isDecodingInBackground (const std::string& key);
+    /** The cached image, or the file decoded now; the caller holds the lock. */
+    juce::Image findOrDecodeImage (const juce::String& fileName);
 
     template <typename Value>
     using Map = std::unordered_map<std::string, Value>;
@@ -100,7 +102,7 @@ private:
     Map<juce::Image> glows;
     // The callers waiting for each image being decoded in the background.
     Map<std::vector<std::function<void()>>> decoding;
-    // Told each time a background decode ends.
+    // Told each time a background decode ends. Taken before the lock, never while holding it.
     std::mutex decodeEndedMutex;
     std::condition_variable decodeEnded;
 
