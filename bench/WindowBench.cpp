@@ -160,6 +160,7 @@ namespace
     /** What any window of the editor's size costs the host: it fills itself with one colour. */
     struct EmptyWindow : juce::Component
     {
+        EmptyWindow() { setOpaque (true); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
     };
 
@@ -187,6 +188,12 @@ namespace
         for (auto* parameter : plugin.getParameters())
             if (parameter->getName (32) == "ZOVAZ")
                 parameter->setValueNotifyingHost (normalisedValue);
+    }
+
+    /** A figure shown beside those with a target, for comparison. */
+    void printMeasure (const char* label, double measured)
+    {
+        std::printf ("%-40s %8.2f\n", label, measured);
     }
 
     void printFigure (const char* label, double measured, double target)
@@ -232,10 +239,9 @@ int main (int argc, char** argv)
         window.reset();
 
         // What the host's own window costs without the editor: a window of the editor's size
-        // with nothing in it, the plug-in playing silence.
+        // that paints one colour, the plug-in playing silence.
         player.setSilent (true);
         EmptyWindow emptyWindow;
-        emptyWindow.setOpaque (true);
         emptyWindow.setBounds (editorSize);
         const auto emptyWindowStart = Clock::now();
         emptyWindow.addToDesktop (0);
@@ -248,11 +254,11 @@ int main (int argc, char** argv)
         std::printf ("%-40s %8s  %9s\n", "figure", "measured", "target");
         printFigure ("open, first in the process (ms)", firstOpen, kOpenMillisecondsTarget);
         printFigure ("open again (ms)", againOpen, kOpenMillisecondsTarget);
-        std::printf ("%-40s %8.2f\n", "an empty window of its size instead (ms)", emptyWindowOpen);
+        printMeasure ("an empty window of its size instead (ms)", emptyWindowOpen);
         printFigure ("playing (% of one core)", playing, kPlayingCorePercentTarget);
-        std::printf ("%-40s %8.2f\n", "silence, oven warm (% of one core)", warmSilence);
+        printMeasure ("silence, oven warm (% of one core)", warmSilence);
         printFigure ("silence, oven cold (% of one core)", coldSilence, kColdSilenceCorePercentTarget);
-        std::printf ("%-40s %8.2f\n", "an empty window instead (% of one core)", emptyWindowSilence);
+        printMeasure ("an empty window instead (% of one core)", emptyWindowSilence);
     }
     catch (const juce::String& failure)
     {

@@ -176,7 +176,7 @@ juce::Image ResourceCache::getImageUnlessDecoding (const juce::String& fileName)
     // Decided and done under the lock, so no background decode of the file can start in between;
     // getImage's wait is not taken here, since it must never be taken under the lock.
     const juce::ScopedLock scope (lock);
-    if (decoding.count (fileName.toStdString()) != 0)
+    if (isDecodingInBackground (fileName.toStdString()))
         return {};
 
     return findOrDecodeImage (fileName);
