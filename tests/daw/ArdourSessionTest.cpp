@@ -32,7 +32,7 @@ constexpr int kQuietEnds = 256;
 
 constexpr int kTimeoutMs = 60000;
 
-// cindral-render writes 24-bit files: one step of 24-bit quantisation, with room to spare.
+// The render tool's reference is written in 24 bits: one step of 24-bit quantisation, with room to spare.
 constexpr float kRenderTolerance = 2.0e-7f;
 
 const juce::String kArdourLua = "ardour7-lua";
@@ -225,7 +225,7 @@ protected:
     {
         const auto output = work.getChildFile ("rendered-" + format + ".wav");
         juce::StringArray command { CINDRAL_RENDER, "--plugin", vst3Bundle.getFullPathName(), "--block",
-                                    juce::String (kBounceBlock), "--preset", kPreset };
+                                    juce::String (kBounceBlock), "--preset", kPreset, "--bits", "24" };
         if (format == "VST3")
             for (const auto& moved : kMovedOnVst3)
                 command.addArray ({ "--set", juce::String (moved.id) + "=" + juce::String (moved.plain) });

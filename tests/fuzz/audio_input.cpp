@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The render tool's input file: a WAV or AIFF header (and what follows it) from anywhere,
-// read whole through the tool's own reader, from memory rather than a file.
+// The render tool's input file: a WAV, AIFF, FLAC or Ogg Vorbis header (and what follows it) from
+// anywhere, read whole through the tool's own reader, from memory rather than a file.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     try

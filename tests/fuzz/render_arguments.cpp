@@ -34,9 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             || (options.rate.has_value() && ! (*options.rate >= 8000.0 && *options.rate <= 384000.0)))
             __builtin_trap();
 
+        // A set value is one the parameter takes (its range is in the table for numbers).
         for (const auto& [index, value] : options.settings)
+        {
             if (index < 0 || index >= cindral::kNumParameters || ! std::isfinite (value))
                 __builtin_trap();
+            if (const auto& entry = cindral::kParamSpecs[(std::size_t) index];
+                entry.kind != cindral::ParamKind::Choice && entry.kind != cindral::ParamKind::Bool
+                && (value < entry.min || value > entry.max))
+                __builtin_trap();
+        }
     }
     catch (const cindral::tools::Failure& failure)
     {

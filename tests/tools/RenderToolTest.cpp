@@ -33,20 +33,31 @@ juce::MemoryBlock corpusBytes (const char* name)
 
 TEST (RenderArguments, ACommandLineTheToolCannotUseIsRefusedWithAMessage)
 {
-    const std::vector<juce::StringArray> refused {
-        {},
-        { "--rate" },
-        { "--bogus", "out.wav" },
-        { "--set", "zovaz=1e999", "out.wav" },
-        { "--set", "nothing=1", "out.wav" },
-        { "--block", "1e10", "out.wav" },
-        { "--rate", "nan", "out.wav" },
-        { "--scale", "3", "--screenshot", "out.png" },
-        { "--render-quality", "16x", "out.wav" },
-        { "a.wav", "b.wav", "c.wav" },
+    const std::pair<juce::StringArray, const char*> refused[] {
+        { {}, "give an output file" },
+        { { "--rate" }, "--rate needs a value" },
+        { { "--bogus", "out.wav" }, "unknown option '--bogus' (see --help)" },
+        { { "-", "out.wav" }, "unknown option '-'" },
+        { { "--set", "zovaz=1e999", "out.wav" }, "not a number" },
+        { { "--set", "nothing=1", "out.wav" }, "unknown parameter id 'nothing'" },
+        { { "--set", "zovaz=100.5", "out.wav" }, "zovaz takes 0 .. 100 %" },
+        { { "--set", "freq=20", "out.wav" }, "freq takes 80 .. 12000 Hz" },
+        { { "--set", "delta=0.5", "out.wav" }, "0 (off) | 1 (on)" },
+        { { "--set", "lfoShape=1.5", "out.wav" }, "5 Sample & Hold" },
+        { { "--set", "scatterSeed=0", "out.wav" }, "1 .. 9999" },
+        { { "--block", "1e10", "out.wav" }, "--block must be" },
+        { { "--rate", "nan", "out.wav" }, "not a number" },
+        { { "--scale", "3", "--screenshot", "out.png" }, "--scale must be" },
+        { { "--screenshot", "-o.png" }, "a name that starts with a dash" },
+        { { "--render-quality", "16x", "out.wav" }, "--render-quality takes" },
+        { { "--bits", "32", "out.wav" }, "--bits takes 16, 24 or 32f" },
+        { { "--format", "mp3", "out.wav" }, "--format takes wav or flac" },
+        { { "--bits", "32f", "in.wav", "out.flac" }, "FLAC holds 16 or 24-bit samples" },
+        { { "--out-dir", "renders" }, "--out-dir needs at least one input file" },
+        { { "a.wav", "b.wav", "c.wav" }, "give an output file" },
     };
 
-    for (const auto& args : refused)
+    for (const auto& [args, message] : refused)
     {
         SCOPED_TRACE (args.joinIntoString (" ").toStdString());
         try
@@ -56,7 +67,7 @@ TEST (RenderArguments, ACommandLineTheToolCannotUseIsRefusedWithAMessage)
         }
         catch (const Failure& failure)
         {
-            EXPECT_TRUE (failure.message.isNotEmpty());
+            EXPECT_TRUE (failure.message.contains (message)) << failure.message;
         }
     }
 }
@@ -65,7 +76,7 @@ TEST (RenderArguments, ReadsEveryOptionWithoutActingOnIt)
 {
     const auto options = parseRenderArguments ({ "--preset", "Init", "--set", "zovaz=80", "--rate", "96000",
                                                  "--block", "256", "--quality", "8x", "--render-quality", "8X-Linear",
-                                                 "--realtime", "in.wav", "out.wav" });
+                                                 "--realtime", "--bits", "16", "in.wav", "out.flac" });
 
     EXPECT_EQ (options.preset, "Init");
     EXPECT_EQ (options.rate, 96000.0);
@@ -75,9 +86,29 @@ TEST (RenderArguments, ReadsEveryOptionWithoutActingOnIt)
     ASSERT_EQ (options.settings.size(), 2u);
     EXPECT_EQ (options.settings[0], std::make_pair ((int) param::zovaz, 80.0f));
     EXPECT_EQ (options.settings[1], std::make_pair ((int) param::oversample, 2.0f));
-    EXPECT_EQ (options.input.getFileName(), "in.wav");
-    EXPECT_EQ (options.output.getFileName(), "out.wav");
+    ASSERT_EQ (options.inputs.size(), 1);
+    EXPECT_EQ (options.inputs[0].getFileName(), "in.wav");
+    EXPECT_EQ (options.output.getFileName(), "out.flac");
+    EXPECT_EQ (options.format, OutputFormat::Flac);
+    EXPECT_EQ (options.depth, SampleDepth::Int16);
     EXPECT_EQ (options.plugin, juce::File());
+}
+
+TEST (RenderArguments, TakesNoArgumentThatStartsWithADashForAFileExceptAfterTheEndOfOptions)
+{
+    EXPECT_TRUE (parseRenderArguments ({ "-h", "out.wav" }).help);
+    EXPECT_TRUE (parseRenderArguments ({ "--version" }).version);
+
+    const auto dashed = parseRenderArguments ({ "--set", "pitch=-12", "--", "-in.wav", "--out.wav" });
+    EXPECT_EQ (dashed.settings[0], std::make_pair ((int) param::pitch, -12.0f));
+    EXPECT_EQ (dashed.inputs[0].getFileName(), "-in.wav");
+    EXPECT_EQ (dashed.output.getFileName(), "--out.wav");
+
+    const auto batch = parseRenderArguments ({ "--out-dir", "renders", "--format", "FLAC", "a.wav", "b.ogg", "c.flac" });
+    EXPECT_EQ (batch.outputDirectory.getFileName(), "renders");
+    EXPECT_EQ (batch.inputs.size(), 3);
+    EXPECT_EQ (batch.output, juce::File());
+    EXPECT_EQ (batch.format, OutputFormat::Flac);
 }
 
 TEST (RenderArguments, AnArgumentThatIsNotUtf8IsRefused)

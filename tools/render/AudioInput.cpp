@@ -35,6 +35,12 @@ namespace
         positions; past that it asserts once per channel and grows the set for each. */
     constexpr int kMaxWavChannels = 1024 - 128;
 
+    bool isWavOrAiff (const juce::MemoryBlock& file)
+    {
+        const auto* bytes = static_cast<const char*> (file.getData());
+        return file.getSize() >= kContainerHeaderBytes && (hasId (bytes, "FORM") || hasId (bytes, "RIFF") || hasId (bytes, "RF64"));
+    }
+
     /** Renames every chunk but the audio and its format to "JUNK", which both readers step over
         by its size. JUCE's readers also allocate a chunk's stated size before reading it, so a
         few bytes that claim a 4 GB chunk would take 4 GB: every chunk but the audio data must
@@ -44,12 +50,7 @@ namespace
     {
         auto* bytes = static_cast<char*> (file.getData());
         const auto total = (juce::int64) file.getSize();
-        if (total < kContainerHeaderBytes)
-            return {};
-
         const auto aiff = hasId (bytes, "FORM");
-        if (! aiff && ! hasId (bytes, "RIFF") && ! hasId (bytes, "RF64"))
-            return {};
 
         for (auto position = (juce::int64) kContainerHeaderBytes; position + kChunkHeaderBytes <= total; )
         {
@@ -71,9 +72,20 @@ namespace
         return {};
     }
 
-    bool isSupportedSampleSize (unsigned int bitsPerSample)
+    bool isSupportedSampleSize (unsigned int bitsPerSample, bool wavOrAiff)
     {
+        // JUCE's FLAC reader shifts each sample up by 32 less its size.
+        if (! wavOrAiff)
+            return bitsPerSample >= 4 && bitsPerSample <= 32;
         return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+    }
+
+    SampleDepth depthKeeping (const juce::AudioFormatReader& reader, bool wavOrAiff)
+    {
+        // Ogg Vorbis, decoded to floating point from a lossy code that has no depth of its own.
+        if (! wavOrAiff && reader.usesFloatingPointData)
+            return SampleDepth::Int24;
+        return reader.bitsPerSample <= 16 ? SampleDepth::Int16 : reader.bitsPerSample <= 24 ? SampleDepth::Int24 : SampleDepth::Float32;
     }
 
     /** WAV and AIFF hold uncompressed frames, so a length whose frames would not fit in the
@@ -93,7 +105,8 @@ InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce
     juce::MemoryBlock file;
     stream->readIntoMemoryBlock (file);
     const auto streamBytes = (juce::int64) file.getSize();
-    if (const auto problem = hideMetadataChunks (file); problem.isNotEmpty())
+    const auto wavOrAiff = isWavOrAiff (file);
+    if (const auto problem = wavOrAiff ? hideMetadataChunks (file) : juce::String(); problem.isNotEmpty())
         throw Failure { "cannot read '" + name + "': " + problem };
 
     juce::AudioFormatManager formats;
@@ -102,17 +115,20 @@ InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce
     if (reader == nullptr)
         throw Failure { "cannot read '" + name + "': not an audio file this tool understands" };
     if (reader->numChannels < 1 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2
-        || ! fitsInStream (*reader, streamBytes))
+        || (wavOrAiff && ! fitsInStream (*reader, streamBytes)))
         throw Failure { "cannot read '" + name + "': unsupported channel count or length" };
+    const auto channels = juce::jmin (kMaxRenderedChannels, reader->numChannels);
+    if (! wavOrAiff && reader->lengthInSamples * channels > kMaxCompressedSamples)
+        throw Failure { "cannot read '" + name + "': longer than the " + juce::String (kMaxCompressedSamples)
+                        + " samples read from a compressed file (46 minutes of stereo at 48 kHz)" };
     // The readers divide by the frame's size and convert only these sample sizes.
-    if (! isSupportedSampleSize (reader->bitsPerSample))
+    if (! isSupportedSampleSize (reader->bitsPerSample, wavOrAiff))
         throw Failure { "cannot read '" + name + "': " + juce::String (reader->bitsPerSample) + "-bit samples are not supported" };
     if (! (reader->sampleRate >= kMinRateHz && reader->sampleRate <= kMaxRateHz))
         throw Failure { "cannot read '" + name + "': the sample rate must be between 8000 and 384000 Hz" };
 
-    InputAudio audio { juce::AudioBuffer<float> ((int) juce::jmin (kMaxRenderedChannels, reader->numChannels),
-                                                 (int) reader->lengthInSamples),
-                       reader->sampleRate };
+    InputAudio audio { juce::AudioBuffer<float> ((int) channels, (int) reader->lengthInSamples), reader->sampleRate,
+                       depthKeeping (*reader, wavOrAiff) };
     reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, audio.samples.getNumChannels() > 1);
     return audio;
 }

@@ -1,23 +1,33 @@
 #pragma once
 
 #include "Failure.h"
+#include "SampleDepth.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace cindral::tools
 {
 
-/** Audio the tool renders: at most two channels, and the file's sample rate. */
+/** Audio the tool renders: at most two channels, the file's sample rate, and the depth that
+    keeps what the file stores (16 bits for 8 and 16-bit files, 24 for 24-bit ones, 32-bit float
+    for 32-bit files, 24 for Ogg Vorbis, whose decoded samples have no depth of their own). */
 struct InputAudio
 {
     juce::AudioBuffer<float> samples;
     double sampleRate = 0.0;
+    SampleDepth depth = SampleDepth::Int24;
 };
 
-/** Reads a WAV or AIFF file whole, its audio and format only: JUCE never sees the file's
-    metadata chunks. The header is outside input: a file whose header claims
+/** Reads a WAV, AIFF, FLAC or Ogg Vorbis file whole, its audio and format only: JUCE never sees
+    a WAV or AIFF file's metadata chunks. The header is outside input: a file whose header claims
     more audio (or a larger chunk of anything) than the file holds, or a sample rate the tool
-    cannot render at, is refused before anything is allocated for it. Throws a Failure naming `name`. */
+    cannot render at, is refused before anything is allocated for it. A compressed file's length
+    cannot be checked against its size (an hour of silence packs into a few kilobytes), so FLAC
+    and Ogg Vorbis files are read up to kMaxCompressedSamples. Throws a Failure naming `name`. */
+/** The most samples (frames times the channels read) taken from a compressed file: 1 GiB as
+    floats, 46 minutes of stereo at 48 kHz. */
+inline constexpr juce::int64 kMaxCompressedSamples = juce::int64 { 1 } << 28;
+
 InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce::String& name);
 
 } // namespace cindral::tools

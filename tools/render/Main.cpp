@@ -1,12 +1,8 @@
 // cindral-render: renders audio through the built plug-in, loaded as a host loads it.
-//
-// cindral-render [--plugin PATH] [--preset NAME|INDEX] [--set id=value ...] [--rate HZ]
-//                [--block N] [--quality 2x|4x|8x] [--render-quality same|2x|4x|8x|8x-linear]
-//                [--realtime] [in.wav] out.wav
-// cindral-render --list
-// cindral-render --screenshot out.png [--scale S] [--simple] [--preset NAME|INDEX] [--set id=value ...]
+// `cindral-render --help` lists what it takes.
 
 #include "AudioInput.h"
+#include "AudioOutput.h"
 #include "DemoSignal.h"
 #include "HostedSession.h"
 #include "RenderArguments.h"
@@ -32,7 +28,10 @@ using cindral::ParamKind;
 using cindral::ParamSpec;
 
 using cindral::tools::Failure;
+using cindral::tools::InputAudio;
+using cindral::tools::OutputFormat;
 using cindral::tools::RenderOptions;
+using cindral::tools::SampleDepth;
 
 juce::File defaultPlugin()
 {
@@ -64,35 +63,13 @@ float normalisedFromPlain (const ParamSpec& entry, float plain)
     return 0.0f;
 }
 
-juce::String describeRange (const ParamSpec& entry)
-{
-    switch (entry.kind)
-    {
-        case ParamKind::Float:
-            return juce::String (entry.min) + " .. " + juce::String (entry.max) + entry.suffix;
-        case ParamKind::Bool:
-            return "0 (off) | 1 (on)";
-        case ParamKind::Choice:
-        {
-            juce::StringArray items;
-            const auto choices = cindral::getChoiceList (entry.choiceList);
-            for (int i = 0; i < choices.size(); ++i)
-                items.add (juce::String (i) + " " + choices[i]);
-            return items.joinIntoString (" | ");
-        }
-        case ParamKind::Int:
-            return juce::String ((int) entry.min) + " .. " + juce::String ((int) entry.max);
-    }
-    return {};
-}
-
 void printParameterList()
 {
     std::cout << "id               default   range\n";
     for (const auto& entry : kParamSpecs)
         std::cout << juce::String (entry.id).paddedRight (' ', 16) << " "
                   << juce::String (entry.defaultValue).paddedRight (' ', 9) << " "
-                  << describeRange (entry) << "\n";
+                  << cindral::tools::describeRange (entry) << "\n";
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
@@ -192,85 +169,180 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::
     return output;
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+juce::String decibels (float gain)
 {
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        throw Failure { "cannot write '" + file.getFullPathName() + "'" };
+    return (gain >= 1.0f ? "+" : "") + juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS";
+}
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
-    if (writer == nullptr)
-        throw Failure { "cannot write '" + file.getFullPathName() + "' as WAV" };
-    stream.release();
+/** Writes the render, saying on the error stream what an integer file clips of it. */
+void writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                  OutputFormat format, SampleDepth depth)
+{
+    writeAudioFile (file, audio, sampleRate, format, depth);
 
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        throw Failure { "writing '" + file.getFullPathName() + "' failed" };
+    if (const auto overs = cindral::tools::findOvers (audio); overs.count > 0 && depth != SampleDepth::Float32)
+        std::cerr << "cindral-render: warning: " << overs.count << " samples of '" << file.getFullPathName()
+                  << "' went beyond full scale (peak " << decibels (overs.peak) << ") and were clipped in its "
+                  << describe (depth) << "-bit samples; --bits 32f keeps them" << std::endl;
+}
+
+/** The depth asked for, else the input's own as far as the format holds it. */
+SampleDepth outputDepth (const RenderOptions& options, SampleDepth inputDepth, OutputFormat format)
+{
+    const auto depth = options.depth.value_or (inputDepth);
+    return format == OutputFormat::Flac && depth == SampleDepth::Float32 ? SampleDepth::Int24 : depth;
+}
+
+/** One plug-in instance, prepared afresh for each file the way a host prepares a bounce. */
+class Renderer
+{
+public:
+    /** The rate is the one the plug-in is created at; each file prepares it at its own. */
+    Renderer (const RenderOptions& renderOptions, double sampleRate)
+        : options (renderOptions),
+          plugin (loadPlugin (options.plugin != juce::File() ? options.plugin : defaultPlugin(), sampleRate, options.blockSize))
+    {
+        applySettings (*plugin, options);
+    }
+
+    ~Renderer()
+    {
+        if (prepared)
+            plugin->releaseResources();
+    }
+
+    juce::AudioPluginInstance& instance() { return *plugin; }
+
+    juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input, double sampleRate)
+    {
+        prepare (input.getNumChannels(), sampleRate);
+        return render (*plugin, input, options.blockSize);
+    }
+
+private:
+    /** Every file starts from a plug-in just prepared and reset: nothing of the last file rings on. */
+    void prepare (int channels, double sampleRate)
+    {
+        if (prepared)
+            plugin->releaseResources();
+
+        const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        plugin->setChannelLayoutOfBus (true, 0, layout);
+        plugin->setChannelLayoutOfBus (false, 0, layout);
+        // Prepared as a DAW prepares a bounce, so the plug-in's render quality applies.
+        plugin->setNonRealtime (! options.realtime);
+        plugin->prepareToPlay (sampleRate, options.blockSize);
+        prepared = true;
+
+        // The plug-in reports a new latency through the message thread.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        plugin->reset();
+    }
+
+    const RenderOptions& options;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    bool prepared = false;
+};
+
+InputAudio readInput (const juce::File& file, const RenderOptions& options)
+{
+    auto audio = cindral::tools::readInputAudio (file.createInputStream(), file.getFullPathName());
+    if (options.rate && *options.rate != audio.sampleRate)
+        throw Failure { "'" + file.getFullPathName() + "' runs at " + juce::String (audio.sampleRate)
+                        + " Hz; resampling is not supported" };
+    return audio;
+}
+
+int renderOne (const RenderOptions& options)
+{
+    InputAudio input;
+    if (options.inputs.isEmpty())
+        input = { cindral::tools::makeDemoSignal (options.rate.value_or (48000.0)), options.rate.value_or (48000.0), SampleDepth::Int24 };
+    else
+        input = readInput (options.inputs.getFirst(), options);
+
+    Renderer renderer (options, input.sampleRate);
+    const auto output = renderer.process (input.samples, input.sampleRate);
+    const auto format = options.format.value_or (OutputFormat::Wav);
+    writeOutput (options.output, output, input.sampleRate, format, outputDepth (options, input.depth, format));
+    std::cout << options.output.getFullPathName() << std::endl;
+    return 0;
+}
+
+/** Renders each input into the output folder under its own name. A file that fails is reported
+    and the others go on; the status says whether any failed. */
+int renderBatch (const RenderOptions& options)
+{
+    const auto format = options.format.value_or (OutputFormat::Wav);
+    const auto extension = format == OutputFormat::Flac ? ".flac" : ".wav";
+    const auto total = options.inputs.size();
+
+    Renderer renderer (options, 48000.0);
+    juce::Array<juce::File> written;
+    int failed = 0;
+
+    for (int i = 0; i < total; ++i)
+    {
+        const auto& input = options.inputs.getReference (i);
+        const auto output = options.outputDirectory.getChildFile (input.getFileNameWithoutExtension() + extension);
+        std::cerr << "[" << (i + 1) << "/" << total << "] " << input.getFileName() << " -> " << output.getFullPathName() << std::endl;
+
+        try
+        {
+            if (output == input)
+                throw Failure { "'" + output.getFullPathName() + "' would replace its own input" };
+            if (written.contains (output))
+                throw Failure { "'" + output.getFullPathName() + "' was already written from another input of the same name" };
+
+            const auto audio = readInput (input, options);
+            writeOutput (output, renderer.process (audio.samples, audio.sampleRate), audio.sampleRate, format,
+                         outputDepth (options, audio.depth, format));
+            written.add (output);
+            std::cout << output.getFullPathName() << std::endl;
+        }
+        catch (const Failure& failure)
+        {
+            ++failed;
+            std::cerr << "cindral-render: " << failure.message << std::endl;
+        }
+    }
+
+    std::cerr << "rendered " << written.size() << " of " << total << " files" << (failed > 0 ? ", " + juce::String (failed) + " failed" : juce::String())
+              << std::endl;
+    return failed > 0 ? 1 : 0;
+}
+
+int screenshot (const RenderOptions& options)
+{
+    Renderer renderer (options, options.rate.value_or (48000.0));
+    try
+    {
+        cindral::tools::writeEditorScreenshot (renderer.instance(), *options.screenshot);
+    }
+    catch (const juce::String& message)
+    {
+        throw Failure { message };
+    }
+    std::cout << options.screenshot->output.getFullPathName() << std::endl;
+    return 0;
 }
 
 int run (const juce::StringArray& args)
 {
     const auto options = cindral::tools::parseRenderArguments (args);
-    if (options.list)
-    {
+    if (options.help)
+        std::cout << cindral::tools::renderUsage();
+    else if (options.version)
+        std::cout << "cindral-render (The Cindral) " << CINDRAL_VERSION << "\n"
+                  << "Kelvane Dezizuvediv. Licensed under the GNU General Public License v3.0.\n";
+    else if (options.list)
         printParameterList();
-        return 0;
-    }
-
-    double sampleRate = options.rate.value_or (48000.0);
-    const auto bundle = options.plugin != juce::File() ? options.plugin : defaultPlugin();
-
-    if (options.screenshot.has_value())
-    {
-        auto plugin = loadPlugin (bundle, sampleRate, options.blockSize);
-        applySettings (*plugin, options);
-        try
-        {
-            cindral::tools::writeEditorScreenshot (*plugin, *options.screenshot);
-        }
-        catch (const juce::String& message)
-        {
-            throw Failure { message };
-        }
-        std::cout << options.screenshot->output.getFullPathName() << std::endl;
-        return 0;
-    }
-
-    juce::AudioBuffer<float> input;
-    if (options.input != juce::File())
-    {
-        auto file = cindral::tools::readInputAudio (options.input.createInputStream(), options.input.getFullPathName());
-        if (options.rate && *options.rate != file.sampleRate)
-            throw Failure { "the input runs at " + juce::String (file.sampleRate) + " Hz; resampling is not supported" };
-        input = std::move (file.samples);
-        sampleRate = file.sampleRate;
-    }
+    else if (options.screenshot.has_value())
+        return screenshot (options);
+    else if (options.outputDirectory != juce::File())
+        return renderBatch (options);
     else
-    {
-        input = cindral::tools::makeDemoSignal (sampleRate);
-    }
-
-    auto plugin = loadPlugin (bundle, sampleRate, options.blockSize);
-    const auto layout = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    plugin->setChannelLayoutOfBus (true, 0, layout);
-    plugin->setChannelLayoutOfBus (false, 0, layout);
-
-    applySettings (*plugin, options);
-    // Prepared as a DAW prepares a bounce, so the plug-in's render quality applies.
-    plugin->setNonRealtime (! options.realtime);
-    plugin->prepareToPlay (sampleRate, options.blockSize);
-
-    // The plug-in reports a new latency through the message thread.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-
-    const auto output = render (*plugin, input, options.blockSize);
-    plugin->releaseResources();
-
-    writeWav (options.output, output, sampleRate);
-    std::cout << options.output.getFullPathName() << std::endl;
+        return renderOne (options);
     return 0;
 }
 
