@@ -30,6 +30,9 @@ public:
 
     float getMeanSquare() const noexcept { return meanSquare; }
 
+    /** The weighted squares added to the current cell so far. */
+    double getCellSum() const noexcept { return cellSum; }
+
 private:
     /** One or two channels of a block, a mono one read as both sides. */
     struct Channels

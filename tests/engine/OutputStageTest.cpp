@@ -482,6 +482,28 @@ TEST_F (AutoGainTest, MatchesTheInputLoudnessWithinEighteenDecibels)
     }
 }
 
+// From a reset the gain does not ramp up from unity: the first samples heard already carry the
+// correction, and the meters' average takes over without a step once it has a whole average.
+TEST_F (AutoGainTest, FromAResetTheFirstSamplesHeardAlreadyPlayAtTheInputLoudness)
+{
+    juce::AudioBuffer<float> input (2, kBlock), wet (2, kBlock);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        fillSine (input, ch, kInputAmplitude, 1000.0, kRate);
+        fillSine (wet, ch, wetAt (-12.0f), 1000.0, kRate);
+    }
+    const juce::AudioBuffer<float> wetIn (wet);
+    autoGain.process (Block (input), Block (wet), true);
+
+    // Within 0.1 dB: the weighting filters' states are snapped to zero near it, for each side
+    // on its own.
+    for (int i = 0; i < kBlock; ++i)
+        ASSERT_NEAR (wet.getSample (0, i), 4.0f * wetIn.getSample (0, i), 0.012f * std::abs (4.0f * wetIn.getSample (0, i)) + 1.0e-7f) << i;
+
+    run (kInputAmplitude, wetAt (-12.0f), 1.0);
+    EXPECT_NEAR (gainDb(), 12.0f, 0.01f);
+}
+
 TEST_F (AutoGainTest, FollowsAChangeInTheWetPath)
 {
     run (kInputAmplitude, wetAt (-6.0f), 3.0);

@@ -916,6 +916,85 @@ TEST_F (HostedVst3, EveryFactoryPresetBouncesTheSameAtEveryBlockSize)
     }
 }
 
+/** Two seconds of stereo audio at kRate, each sample from the time in seconds. */
+juce::AudioBuffer<float> twoSeconds (const std::function<double (double)>& sampleAt)
+{
+    juce::AudioBuffer<float> audio (2, (int) kRate * 2);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            audio.setSample (ch, i, (float) sampleAt (i / kRate));
+    return audio;
+}
+
+double levelDb (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds)
+{
+    const auto start = (int) (fromSeconds * kRate), length = (int) ((toSeconds - fromSeconds) * kRate);
+    return juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, length), -200.0f);
+}
+
+/** Samples from fromSeconds on, for the given time, that reach the safety clipper's knee. */
+int samplesAtTheClipper (const juce::AudioBuffer<float>& audio, double fromSeconds, double seconds)
+{
+    constexpr float kClipperKnee = 0.891f;
+    int count = 0;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = (int) (fromSeconds * kRate); i < (int) ((fromSeconds + seconds) * kRate); ++i)
+            count += std::abs (audio.getSample (ch, i)) > kClipperKnee ? 1 : 0;
+    return count;
+}
+
+// Every transport start resets the plug-in. Its first moments must play at the level the patch
+// settles at, not at the wet path's full level while auto gain finds its aim: a steady signal's
+// first 50 ms within 1 dB of its settled level, and nothing in the first 200 ms at the clipper
+// that does not reach it at the same point of the signal once settled (1.5 s on: the drum loop
+// repeats every half second).
+TEST_F (HostedVst3, EveryStartPlaysAtTheLevelThePatchSettlesAt)
+{
+    using juce::MathConstants;
+    const auto twoTones = [] (double t) { return 0.125 * (std::sin (MathConstants<double>::twoPi * 220.0 * t)
+                                                          + std::sin (MathConstants<double>::twoPi * 597.0 * t)); };
+    const auto kick = [] (double t)
+    {
+        const auto sinceHit = std::fmod (t, 0.5);
+        return 0.7 * std::exp (-18.0 * sinceHit) * std::sin (MathConstants<double>::twoPi * (50.0 + 120.0 * std::exp (-40.0 * sinceHit)) * sinceHit);
+    };
+
+    struct Signal
+    {
+        const char* name;
+        juce::AudioBuffer<float> audio;
+        bool steady;
+    };
+    const Signal signals[] {
+        { "two tones at -12 dBFS", twoSeconds (twoTones), true },
+        { "a drum loop starting on a hit", twoSeconds (kick), false },
+        { "a fade-in over a second", twoSeconds ([&] (double t) { return juce::jmin (1.0, t) * twoTones (t); }), false },
+    };
+
+    auto& plugin = *loaded.instance;
+    for (const auto* preset : { "Off", "Light Toast", "Well Done", "Burnt to a Crisp", "Bass Cooker", "Kick Weight", "Vocal Grit" })
+    {
+        int program = 0;
+        while (program < plugin.getNumPrograms() && plugin.getProgramName (program) != preset)
+            ++program;
+        ASSERT_LT (program, plugin.getNumPrograms()) << preset;
+        // The host hands the program over with the next block.
+        plugin.setCurrentProgram (program);
+        plugin.prepareToPlay (kRate, kBlock);
+        renderSine (plugin, 1);
+        plugin.releaseResources();
+
+        for (const auto& signal : signals)
+        {
+            SCOPED_TRACE (juce::String (preset) + ", " + signal.name);
+            const auto output = bounceDemo (plugin, signal.audio, kBlock);
+            if (signal.steady)
+                EXPECT_NEAR (levelDb (output, 0.0, 0.05), levelDb (output, 1.0, 2.0), 1.0);
+            EXPECT_LE (samplesAtTheClipper (output, 0.0, 0.2), samplesAtTheClipper (output, 1.5, 0.2));
+        }
+    }
+}
+
 #if ! JUCE_WINDOWS
 /** What a host does with the plug-in in a short render: one instance to read its description,
     one that renders 0.1 s and is closed. The milliseconds that take, leaving out whileOpen, run
