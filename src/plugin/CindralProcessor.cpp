@@ -283,10 +283,8 @@ void CindralProcessor::resetSlot (int slot)
     if (slot != activeSlot)
         selectSlot (slot);
 
-    for (auto* parameter : juce::AudioProcessor::getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-
-    presetManager.setCurrentPreset (0, "Init");
+    // Its own undo step, so undo brings back the slot's values and name, and nothing else.
+    presetManager.loadDefaults();
     compareSlots[(size_t) slot] = captureSnapshot();
 }
 

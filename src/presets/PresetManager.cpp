@@ -212,16 +212,28 @@ void PresetManager::loadFactoryPreset (int index)
 
     const auto before = currentInfo();
     beginPatchChange ("Preset");
-
-    for (const auto& entry : kParamSpecs)
-        if (auto* parameter = tree.getParameter (entry.id))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    setEveryParameterToItsDefault();
 
     const auto& preset = bank[(size_t) index];
     for (const auto& value : preset.values)
         setParameterFromPlainValue (value.parameterIndex, value.value);
 
     finishPatchChange (before, { index, preset.name, false });
+}
+
+void PresetManager::loadDefaults()
+{
+    const auto before = currentInfo();
+    beginPatchChange ("Reset");
+    setEveryParameterToItsDefault();
+    finishPatchChange (before, { 0, "Init", false });
+}
+
+void PresetManager::setEveryParameterToItsDefault()
+{
+    for (const auto& entry : kParamSpecs)
+        if (auto* parameter = tree.getParameter (entry.id))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
 }
 
 void PresetManager::refreshUserPresets()

@@ -39,6 +39,10 @@ public:
 
     void loadFactoryPreset (int index);
 
+    /** Every parameter back to its default, named "Init": one undo step that brings back the
+        values and the name it replaced. */
+    void loadDefaults();
+
     /** Rescans the user preset folder; names sort in natural order, ignoring case. */
     void refreshUserPresets();
     const juce::StringArray& getUserPresetNames() const noexcept { return userPresetNames; }
@@ -95,6 +99,7 @@ private:
 
     PresetInfo currentInfo() const { return { currentIndex, currentName, dirty }; }
     void beginPatchChange (const juce::String& stepName);
+    void setEveryParameterToItsDefault();
     void finishPatchChange (const PresetInfo& before, const PresetInfo& after);
     void stepPreset (int direction);
     int userPresetsSortingBefore (const juce::String& name) const;

@@ -577,6 +577,32 @@ TEST (SessionState, ResetSlotBWhileAIsActiveKeepsA)
     expectPresetInfo (processor, "Kept In A", 9, true);
 }
 
+// A reset is one undo step of its own: undo brings back the slot's values and name, and the edit
+// before it stays until the next undo.
+TEST (SessionState, ResettingTheActiveSlotIsAnUndoStepOfItsOwn)
+{
+    CindralProcessor processor;
+    auto& undo = processor.getUndoManager();
+    const auto loaded = loadModifiedPatch (processor, "Before Reset", 6);
+    processor.getParameters().copyState();
+    undo.clearUndoHistory();
+
+    undo.beginNewTransaction ("Zovaz");
+    setPlain (processor, param::zovaz, 64.0f);
+    const auto edited = readPlainValues (processor);
+
+    processor.resetSlot (0);
+    expectNearlyEqual (readPlainValues (processor), tableDefaults());
+    expectPresetInfo (processor, "Init", 0, false);
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (readPlainValues (processor), edited);
+    expectPresetInfo (processor, "Before Reset", 6, true);
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (readPlainValues (processor), loaded);
+}
+
 TEST (SessionState, CopySlotToOtherMakesBEqualToA)
 {
     CindralProcessor processor;
