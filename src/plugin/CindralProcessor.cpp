@@ -195,7 +195,8 @@ void CindralProcessor::changeProgramName (int, const juce::String&) {}
 void CindralProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     SessionState session;
-    session.parameterTree = parameters.copyState();
+    // With the active patch's name, index and mark, so the bar reads the same after reopening.
+    session.parameterTree = captureSnapshot();
     session.editorScale = editorScale;
     session.simpleMode = simpleMode;
     session.activeSlot = activeSlot;
@@ -217,6 +218,10 @@ void CindralProcessor::restoreSession (SessionState session)
     valuesToReportToVst3Host = true;
     if (session.parameterTree.isValid())
         replaceParameterTree (session.parameterTree);
+
+    // A session saved without the patch's name (by an earlier version) leaves the name alone.
+    if (session.parameterTree.hasProperty (kPresetNameProperty))
+        restorePresetInfo (session.parameterTree);
 
     if (session.isBareParameterTree)
         return;

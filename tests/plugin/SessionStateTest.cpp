@@ -195,7 +195,7 @@ TEST (SessionState, SessionSavedWithBActiveReopensOnBAndFlipsBackToA)
 
     EXPECT_EQ (reopened.getActiveSlot(), 1);
     EXPECT_EQ (readPlainValues (reopened), readPlainValues (original));
-    expectPresetInfo (reopened, "Init", 0, false);
+    expectPresetInfo (reopened, "Slot B Patch", 5, false);
 
     reopened.selectSlot (0);
     EXPECT_FLOAT_EQ (reopened.getParameterCache()[param::zovaz]->load(), 12.5f);
@@ -636,6 +636,41 @@ TEST (SessionState, ReplacingTheWholeTreeClearsTheUndoHistory)
         replace (processor);
 
         EXPECT_FALSE (processor.getUndoManager().canUndo()) << name;
+    }
+}
+
+// The bar reads after reopening what it read before closing: a session keeps the active patch's
+// name, index and mark.
+TEST (SessionState, AReopenedSessionShowsThePatchItWasSavedWith)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (CindralProcessor&)> makePatch;
+        const char* name;
+        int index;
+        bool dirty;
+    };
+
+    const Case cases[] {
+        { "a factory preset", [] (CindralProcessor& p) { p.getPresetManager().loadFactoryPreset (3); }, "Well Done", 3, false },
+        { "a user preset", [] (CindralProcessor& p) { p.getPresetManager().setPresetInfo (27, "Crispy Skin", false); }, "Crispy Skin", 27, false },
+        { "a randomized patch", [] (CindralProcessor& p) { p.getPresetManager().randomize(); }, "Random", 0, true },
+        { "an edited preset", [] (CindralProcessor& p) { p.getPresetManager().loadFactoryPreset (5); setPlain (p, param::mix, 42.0f);
+                                                         p.getPresetManager().setPresetInfo (5, p.getProgramName (5), true); },
+          "Sweeping Fire", 5, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CindralProcessor original;
+        c.makePatch (original);
+
+        CindralProcessor reopened;
+        restoreState (reopened, saveState (original));
+        expectPresetInfo (reopened, c.name, c.index, c.dirty);
+        expectNearlyEqual (readPlainValues (reopened), readPlainValues (original));
     }
 }
 
