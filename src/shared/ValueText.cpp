@@ -20,9 +20,35 @@ namespace
         return juce::String ((int) std::nearbyint (value));
     }
 
+    /** Signed by what it reads: a value that rounds to zero reads "0.0", never "-0.0" or "+0.0". */
     juce::String signedDecimal (float value)
     {
-        return (value > 0.0f ? "+" : "") + juce::String (value, 1);
+        const auto digits = juce::String (value, 1);
+        if (digits.removeCharacters ("-0.").isEmpty())
+            return "0.0";
+        return (value > 0.0f ? "+" : "") + digits;
+    }
+
+    /** The low cut and bass mono do nothing below 20 Hz, and read so. */
+    constexpr float kOffBelowHz = 20.0f;
+
+    bool isOffBelowTwentyHertz (int parameterIndex)
+    {
+        return parameterIndex == param::lowcutFreq || parameterIndex == param::bassMono;
+    }
+
+    /** Three figures below 20 Hz (the LFO's free rate), so that 0.01 Hz and 3.37 Hz read as
+        they are; whole hertz above, and kilohertz from 1 kHz. */
+    juce::String hertzText (float value)
+    {
+        constexpr float kTwoDecimalsBelowHz = 10.0f;
+        if (value >= kKilohertz)
+            return juce::String (value / kKilohertz, 2) + " kHz";
+        if (value < kTwoDecimalsBelowHz)
+            return juce::String (value, 2) + " Hz";
+        if (value < kOffBelowHz)
+            return juce::String (value, 1) + " Hz";
+        return wholeNumber (value) + " Hz";
     }
 
     juce::String numberText (const ParamSpec& entry, float value)
@@ -30,11 +56,10 @@ namespace
         const juce::String suffix (entry.suffix);
 
         if (suffix.contains ("Hz"))
-            return value >= kKilohertz ? juce::String (value / kKilohertz, 2) + " kHz"
-                                       : wholeNumber (value) + " Hz";
+            return hertzText (value);
 
         if (suffix.contains ("dB"))
-            return signedDecimal (value) + " dB";
+            return decibelText (value);
 
         if (suffix.contains ("st"))
             return signedDecimal (value) + " st";
@@ -90,6 +115,11 @@ namespace
     }
 }
 
+juce::String decibelText (float decibels)
+{
+    return signedDecimal (decibels) + " dB";
+}
+
 juce::String parameterValueText (int parameterIndex, float plainValue)
 {
     if (! juce::isPositiveAndBelow (parameterIndex, kNumParameters))
@@ -107,7 +137,10 @@ juce::String parameterValueText (int parameterIndex, float plainValue)
         }
         case ParamKind::Bool:   return plainValue >= 0.5f ? "ON" : "OFF";
         case ParamKind::Float:
-        case ParamKind::Int:    return numberText (entry, plainValue);
+        case ParamKind::Int:
+            if (isOffBelowTwentyHertz (parameterIndex) && plainValue < kOffBelowHz)
+                return "OFF";
+            return numberText (entry, plainValue);
     }
 
     return {};
@@ -126,7 +159,10 @@ std::optional<float> parameterValueFromText (int parameterIndex, const juce::Str
         case ParamKind::Bool:   return switchFromText (typed);
         case ParamKind::Choice: return choiceFromText (entry, typed);
         case ParamKind::Float:
-        case ParamKind::Int:    return numberFromText (typed);
+        case ParamKind::Int:
+            if (isOffBelowTwentyHertz (parameterIndex) && typed == "off")
+                return 0.0f;
+            return numberFromText (typed);
     }
 
     return std::nullopt;

@@ -505,6 +505,9 @@ TEST_F (HostedVst3, ShowsTheEditorsValueTextsAndReadsTypedValues)
         { cindral::param::autoGain,   0.0f,    "OFF",      "off" },
         { cindral::param::oversample, 2.0f,    "8x",       "8x" },
         { cindral::param::scatterSeed, 42.0f,  "42",       "42" },
+        { cindral::param::lfoRateHz,  0.01f,   "0.01 Hz",  "0.01 Hz" },
+        { cindral::param::lfoRateHz,  3.37f,   "3.37 Hz",  "3.37 Hz" },
+        { cindral::param::bassMono,   0.0f,    "OFF",      "OFF" },
     };
 
     for (const auto& c : cases)

@@ -123,9 +123,11 @@ TEST_F (LfoPanelTest, RateStripShowsNoteLengthsWithTheirDivisionOrTheFreeRate)
         { 6, 2, 2.0f, "1/8." },
         { 0, 0, 2.0f, "8B" },
         { 3, 1, 2.0f, "1BT" },
-        { 6, 3, 2.0f, "2.0H" },
-        { 6, 3, 9.94f, "9.9H" },
-        { 6, 3, 12.3f, "12H" },
+        { 6, 3, 2.0f, "2.00 Hz" },
+        { 6, 3, 0.01f, "0.01 Hz" },
+        { 6, 3, 3.37f, "3.37 Hz" },
+        { 6, 3, 12.3f, "12.3 Hz" },
+        { 6, 3, 40.0f, "40 Hz" },
     };
 
     for (const auto& c : cases)
@@ -152,7 +154,7 @@ TEST_F (LfoPanelTest, FreeDivisionSwapsTheRateKnobsAndKeepsTheDropDownShut)
     EXPECT_TRUE (panel.getFreeRateKnob().isVisible());
     EXPECT_FALSE (panel.getSyncRateKnob().isVisible());
     EXPECT_EQ (panel.getFreeRateKnob().getBounds(), juce::Rectangle<int> (16, 48, 44, 44));
-    EXPECT_EQ (strip.displayText(), "2.0H");
+    EXPECT_EQ (strip.displayText(), "2.00 Hz");
     EXPECT_EQ (strip.getTooltip(), "Rate in Hz. Turn the dial to set it.");
     test::Pointer (strip).click (stripCentre);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no note lengths to pick while free";

@@ -26,7 +26,7 @@ protected:
 TEST (PitchReadout, ReadsOffSemitonesTapeSpeedAndStop)
 {
     const struct { float semitones; const char* text; } cases[] {
-        { 0.0f, "OFF" }, { -0.005f, "OFF" }, { 0.01f, "+0.0 st" }, { 7.0f, "+7.0 st" }, { -3.5f, "-3.5 st" },
+        { 0.0f, "OFF" }, { -0.005f, "OFF" }, { 0.01f, "0.0 st" }, { 7.0f, "+7.0 st" }, { -3.5f, "-3.5 st" },
         { -12.0f, "-12.0 st" }, { -12.05f, "50% SPD" }, { -18.0f, "25% SPD" }, { -23.85f, "1% SPD" },
         { -23.95f, "STOP" }, { -24.0f, "STOP" },
     };

@@ -1,5 +1,6 @@
 #include "ui/panels/FooterBar.h"
 
+#include "shared/ValueText.h"
 #include "ui/design/DrawingHelpers.h"
 #include "ui/panels/PanelParts.h"
 
@@ -54,7 +55,7 @@ juce::String autoGainText (bool on, float gainDb)
     if (! on)
         return "--";
 
-    return (gainDb >= 0.0f ? "+" : "") + juce::String (gainDb, 1) + " dB";
+    return decibelText (gainDb);
 }
 
 FooterBar::FooterBar (UIContext& uiContext, VisualState& state)

@@ -1,6 +1,7 @@
 #include "ui/panels/LfoPanel.h"
 
 #include "engine/ModulationLfo.h"
+#include "shared/ValueText.h"
 #include "ui/controls/ValueFormat.h"
 #include "ui/design/DrawingHelpers.h"
 #include "ui/panels/PanelParts.h"
@@ -17,7 +18,6 @@ namespace
     constexpr int kSwitchFaceWidth = 24;
     constexpr int kSwitchFaceHeight = 14;
     constexpr float kDepthRingInset = 4.0f;
-    constexpr float kFreeRateDecimalsBelowHz = 10.0f;
 
     const std::array<const char*, 10> kShortRateLabels { "8B", "4B", "2B", "1B", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
     const std::array<const char*, 10> kLongRateLabels { "8 Bars", "4 Bars", "2 Bars", "1 Bar", "1/2",
@@ -68,9 +68,7 @@ namespace lfoRate
     juce::String displayText (int rateIndex, int division, float freeRateHz)
     {
         if (division == ModulationLfo::freeRunning)
-            return (freeRateHz < kFreeRateDecimalsBelowHz ? juce::String (freeRateHz, 1)
-                                                          : juce::String (juce::roundToInt (freeRateHz)))
-                   + "H";
+            return parameterValueText (param::lfoRateHz, freeRateHz);
 
         return kShortRateLabels[(size_t) juce::jlimit (0, kLastRateIndex, rateIndex)]
                + ModulationLfo::divisionSuffix (division);

@@ -1,5 +1,7 @@
 #include "ui/panels/ShapeStrip.h"
 
+#include "shared/ParameterTable.h"
+#include "shared/ValueText.h"
 #include "ui/panels/PanelParts.h"
 
 #include <cmath>
@@ -55,7 +57,7 @@ juce::String pitchReadoutText (float semitones)
         return speed <= kStoppedSpeed ? juce::String ("STOP") : juce::String (juce::roundToInt (speed * 100.0f)) + "% SPD";
     }
 
-    return (semitones > 0.0f ? "+" : "") + juce::String (semitones, 1) + " st";
+    return parameterValueText (param::pitch, semitones);
 }
 
 ShapeStrip::ShapeStrip (UIContext& uiContext, VisualState&)
