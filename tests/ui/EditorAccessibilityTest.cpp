@@ -183,6 +183,43 @@ TEST_F (EditorAccessibilityTest, TabFromTheOpenSettingsGoesIntoThemAndStaysThere
     EXPECT_EQ (close.findKeyboardFocusContainer(), &overlay) << "the wrap after CLOSE stays in the overlay";
 }
 
+/** Pixels of the control that turn warm (ember) from one picture of it to the other. */
+int pixelsTurnedWarm (const juce::Image& before, const juce::Image& after)
+{
+    const auto warmth = [] (juce::Colour c) { return (int) c.getRed() - (int) c.getBlue(); };
+    int count = 0;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            count += warmth (after.getPixelAt (x, y)) > warmth (before.getPixelAt (x, y)) + 60 ? 1 : 0;
+    return count;
+}
+
+// Every control that takes keys wears the editor's focus mark while it has them, so a keyboard
+// user sees where Up, Down, Left, Right and Return will act.
+TEST_F (EditorAccessibilityTest, EveryControlThatTakesKeysShowsTheFocusMarkWhileItHasThem)
+{
+    const auto picture = [this] (juce::Component& control)
+    {
+        ui::test::settle (editor->getAnimations());
+        return control.createComponentSnapshot (control.getLocalBounds(), true, 2.0f);
+    };
+
+    for (auto* control : tabSequence())
+    {
+        SCOPED_TRACE (describe (*control).toStdString());
+        const auto unfocused = picture (*control);
+        control->grabKeyboardFocus();
+        ASSERT_TRUE (control->hasKeyboardFocus (false));
+        const auto focused = picture (*control);
+        juce::Component::unfocusAllComponents();
+
+        // The oven's own flicker warms a few pixels from one picture to the next.
+        constexpr int kMarkPixels = 40;
+        EXPECT_GT (pixelsTurnedWarm (unfocused, focused), kMarkPixels);
+        EXPECT_LT (pixelsTurnedWarm (unfocused, picture (*control)), kMarkPixels) << "the mark goes with the focus";
+    }
+}
+
 TEST_F (EditorAccessibilityTest, ScreenReaderMeetsTheControlsInTabOrderEachWithRoleTitleAndValue)
 {
     auto* window = editor->getAccessibilityHandler();

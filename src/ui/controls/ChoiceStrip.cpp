@@ -7,6 +7,7 @@ namespace cindral::ui
 
 namespace
 {
+    constexpr double kFocusSeconds = 0.12;
     constexpr float kWellHeight = 36.0f;
     constexpr float kSegmentMinControlWidth = 56.0f;
     constexpr float kStepperArrowEdge = 26.0f;
@@ -191,9 +192,19 @@ void ChoiceStrip::showDropdown()
 }
 
 //==============================================================================
-bool ChoiceStrip::animate (double)
+bool ChoiceStrip::animate (double elapsedSeconds)
 {
-    return false;
+    return focus.advance (elapsedSeconds);
+}
+
+void ChoiceStrip::focusGained (FocusChangeType)
+{
+    focus.animateTo (1.0f, kFocusSeconds);
+}
+
+void ChoiceStrip::focusLost (FocusChangeType)
+{
+    focus.animateTo (0.0f, kFocusSeconds);
 }
 
 int ChoiceStrip::zoneAt (float x) const
@@ -332,6 +343,10 @@ void ChoiceStrip::paint (juce::Graphics& g)
         case Style::Stepper:   paintStepper (g, well); break;
         case Style::Dropdown:  paintDropdown (g, well); break;
     }
+
+    // The editor's focus mark, as the buttons wear it.
+    if (focus.current > 0.0f)
+        drawHotFrame (g, well, focus.current);
 }
 
 void ChoiceStrip::paintSegments (juce::Graphics& g, juce::Rectangle<float> well)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/AnimatedComponent.h"
+#include "ui/core/Tween.h"
 #include "ui/core/UIContext.h"
 
 #include <functional>
@@ -69,6 +70,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
@@ -93,6 +96,7 @@ private:
     const juce::StringArray choices;
     float wheelAccumulator = 0.0f;
     int hoverZone = -1;
+    Tween focus;
 
     // Declared last so it is destroyed first: its callback never reaches a half-destroyed strip.
     std::unique_ptr<juce::ParameterAttachment> attachment;

@@ -38,6 +38,7 @@ namespace
     constexpr double kPhaseASecondsPerTurn = 3.0;
     constexpr float kColdBelow = 0.015f;
     constexpr float kMotionRepaintMargin = 2.0f;
+    constexpr double kFocusSeconds = 0.12;
 
     // The roast: raw wood and brass cooling towards a charred red.
     const juce::Colour kBrass { 0xffc9944b };
@@ -286,6 +287,7 @@ bool RoosterHero::animate (double elapsedSeconds)
 
     auto changed = displayValue.advance (elapsedSeconds);
     changed |= pressGlow.advance (elapsedSeconds);
+    changed |= focus.advance (elapsedSeconds);
 
     heat.animateTo (heatTarget(), tokens().motion.instant, easeOutQuart);
     changed |= heat.advance (elapsedSeconds);
@@ -385,6 +387,16 @@ void RoosterHero::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 }
 
 // The arrow keys turn the amount as they turn a knob, each press its own undo step.
+void RoosterHero::focusGained (FocusChangeType)
+{
+    focus.animateTo (1.0f, kFocusSeconds);
+}
+
+void RoosterHero::focusLost (FocusChangeType)
+{
+    focus.animateTo (0.0f, kFocusSeconds);
+}
+
 bool RoosterHero::keyPressed (const juce::KeyPress& key)
 {
     const auto step = arrowKeyStep (key);
@@ -417,10 +429,32 @@ void RoosterHero::paint (juce::Graphics& g)
     else
         paintOven (g, look, [&] (Layer which, float opacity) { paintLayer (g, which, look, opacity); });
 
+    paintFocus (g);
+
     const auto stripHeight = (float) juce::jmin (getHeight(), 16);
     g.setColour (tokens().colours.ember400);
     drawLabel (g, valueText, { 0.0f, (float) getHeight() - stripHeight, (float) getWidth(), stripHeight },
                TypeStyle::Value, juce::Justification::centred);
+}
+
+/** The editor's focus mark, as the knobs wear it: an ember ring with four ticks, here around
+    the bezel, the ticks pointing in. */
+void RoosterHero::paintFocus (juce::Graphics& g) const
+{
+    if (focus.current <= 0.0f)
+        return;
+
+    constexpr float kRingWidth = 2.0f, kTickLength = 6.0f;
+    const auto centre = ovenCentre();
+    const auto radius = 0.5f * kBezelSize - 0.5f * kRingWidth;
+
+    g.setColour (tokens().colours.ember500.withAlpha (0.82f * focus.current));
+    g.drawEllipse (disc (centre, 2.0f * radius), kRingWidth);
+    for (int quarter = 0; quarter < 4; ++quarter)
+    {
+        const auto angle = juce::MathConstants<float>::halfPi * (float) quarter;
+        g.drawLine ({ polar (centre, radius, angle), polar (centre, radius - kTickLength, angle) }, kRingWidth);
+    }
 }
 
 void RoosterHero::paintOven (juce::Graphics& g, const HeroLook& look, const std::function<void (Layer, float)>& layer) const

@@ -68,6 +68,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
@@ -144,6 +146,7 @@ private:
     void paintPlaceholder (juce::Graphics& g, const HeroLook& look) const;
     void paintHandles (juce::Graphics& g) const;
     void paintHandlePointers (juce::Graphics& g) const;
+    void paintFocus (juce::Graphics& g) const;
     void paintSmokeAndSteam (juce::Graphics& g, const HeroLook& look) const;
     void paintGlass (juce::Graphics& g, const HeroLook& look) const;
     void paintBezelAndGauge (juce::Graphics& g, const HeroLook& look) const;
@@ -156,7 +159,7 @@ private:
     SpriteSheet sprite { "rooster_zovaz_24.png", 256, 256, 6, 4, 24 };
     const SpriteSheet bezel { "hero_bezel-v2.png", 240, 240, 1, 1, 1 };
 
-    Tween displayValue, heat, pressGlow;
+    Tween displayValue, heat, pressGlow, focus;
     float phaseA = 0.0f;
     float phaseB = 0.38055557f;
     double phaseAccumulator = 0.0;
