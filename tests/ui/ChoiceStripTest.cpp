@@ -1,4 +1,5 @@
 #include "ui/controls/ChoiceStrip.h"
+#include "ui/design/CindralLookAndFeel.h"
 #include "support/ProcessorHarness.h"
 #include "ui/UiTestSupport.h"
 
@@ -67,6 +68,24 @@ TEST_F (ChoiceStripTest, DisabledDropdownDoesNotOpen)
     strip->enabled = true;
     pointer.press ({ kWidth * 0.5f, kMiddle });
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    cindral::test::runMessageLoop();
+}
+
+// The drop-down's menu wears the product's look, as the preset menu does, not the framework's.
+TEST_F (ChoiceStripTest, TheDropdownMenuWearsTheProductsLook)
+{
+    auto strip = makeStrip (param::drivePlace, ChoiceStrip::Style::Dropdown);
+    strip->showDropdown();
+
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->getName() == "menu")
+            menu = desktop.getComponent (i);
+
+    ASSERT_NE (menu, nullptr);
+    EXPECT_NE (dynamic_cast<CindralLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
     cindral::test::runMessageLoop();
 }
 

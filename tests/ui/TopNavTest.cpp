@@ -226,6 +226,28 @@ TEST_F (TopNavTest, WithoutUserPresetsTheMenuHasTheCategoriesTheSeparatorAndSave
     EXPECT_EQ (numTicked, 1);
 }
 
+// "Init" and a throw keep the index of the preset they replaced without being it: the menu then
+// marks no preset as playing.
+TEST_F (TopNavTest, TheMenuMarksNoPresetForInitOrAThrow)
+{
+    ui::AnimationManager animations;
+    ui::UIContext context { *processor, processor->getParameters(), processor->getParameterCache(), animations };
+    TopNav bar (context, *processor);
+
+    for (const auto* patch : { "Init", "Random" })
+    {
+        if (juce::String (patch) == "Random")
+            presets().randomize();
+
+        ASSERT_EQ (presets().getCurrentName(), patch);
+        const auto menu = bar.buildPresetMenu();
+        for (const auto& category : itemsOf (menu))
+            if (category.isSubMenu)
+                for (const auto& item : itemsOf (*subMenu (menu, category.text)))
+                    EXPECT_FALSE (item.ticked) << patch << ": " << item.text;
+    }
+}
+
 TEST_F (TopNavTest, WithAUserPresetLoadedTheMenuTicksItInsideYoursAndOffersDelete)
 {
     ASSERT_TRUE (presets().saveUserPreset ("Beta"));

@@ -127,6 +127,11 @@ ChoiceStrip::ChoiceStrip (UIContext& contextToUse, Setting settingToUse, Style s
 ChoiceStrip::~ChoiceStrip()
 {
     attachment.reset();
+
+    // JUCE 7 leaves a menu open when the component it hangs from goes away; this one draws with
+    // the strip's look, which goes with the strip.
+    if (menuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void ChoiceStrip::parameterChanged()
@@ -183,10 +188,16 @@ void ChoiceStrip::showDropdown()
         menu.addItem (i + 1, item.toUpperCase(), true, i == current);
     }
 
+    // The product's menu, as the preset bar's, not the framework's.
+    menu.setLookAndFeel (&menuLook);
+    menuOpen = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
                         [strip = juce::Component::SafePointer<ChoiceStrip> (this)] (int result)
                         {
-                            if (strip != nullptr && result > 0)
+                            if (strip == nullptr)
+                                return;
+                            strip->menuOpen = false;
+                            if (result > 0)
                                 strip->setIndex (result - 1);
                         });
 }

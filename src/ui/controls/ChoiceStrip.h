@@ -3,6 +3,7 @@
 #include "ui/core/AnimatedComponent.h"
 #include "ui/core/Tween.h"
 #include "ui/core/UIContext.h"
+#include "ui/design/CindralLookAndFeel.h"
 
 #include <functional>
 #include <memory>
@@ -96,7 +97,9 @@ private:
     const juce::StringArray choices;
     float wheelAccumulator = 0.0f;
     int hoverZone = -1;
+    bool menuOpen = false;
     Tween focus;
+    CindralLookAndFeel menuLook;
 
     // Declared last so it is destroyed first: its callback never reaches a half-destroyed strip.
     std::unique_ptr<juce::ParameterAttachment> attachment;

@@ -193,6 +193,12 @@ juce::PopupMenu TopNav::buildPresetMenu() const
     const auto& bank = PresetManager::getFactoryPresets();
     const auto numFactoryPresets = (int) bank.size();
     const auto current = manager.getCurrentIndex();
+    // The playing preset by its place and its name: "Init" and a throw keep the index of the
+    // preset they replaced without being it.
+    const auto isPlaying = [&manager, current] (int index, const juce::String& name)
+    {
+        return index == current && manager.getCurrentName() == name;
+    };
 
     juce::StringArray categories;
     for (const auto& preset : bank)
@@ -204,7 +210,7 @@ juce::PopupMenu TopNav::buildPresetMenu() const
         juce::PopupMenu presetsInCategory;
         for (int i = 0; i < numFactoryPresets; ++i)
             if (bank[(size_t) i].category == category)
-                presetsInCategory.addItem (i + 1, bank[(size_t) i].name, true, i == current);
+                presetsInCategory.addItem (i + 1, bank[(size_t) i].name, true, isPlaying (i, bank[(size_t) i].name));
 
         menu.addSubMenu (category, presetsInCategory);
     }
@@ -214,7 +220,7 @@ juce::PopupMenu TopNav::buildPresetMenu() const
     {
         juce::PopupMenu yours;
         for (int j = 0; j < userNames.size(); ++j)
-            yours.addItem (numFactoryPresets + j + 1, userNames[j], true, numFactoryPresets + j == current);
+            yours.addItem (numFactoryPresets + j + 1, userNames[j], true, isPlaying (numFactoryPresets + j, userNames[j]));
 
         menu.addSubMenu ("YOURS", yours);
     }
