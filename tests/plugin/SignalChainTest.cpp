@@ -123,5 +123,42 @@ TEST (SignalChain, LfoPushedBoostIsClampedForDesignButReportedUnclamped)
         ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
 }
 
+/** One second of a sine through a fresh processor with these settings, the last half second's
+    RMS level in dB. */
+double settledLevelDb (const std::vector<std::pair<const char*, float>>& settings)
+{
+    CindralProcessor processor;
+    for (const auto& [id, value] : settings)
+        setParameter (processor, id, value);
+    processor.prepareToPlay (kRate, kBlock);
+
+    const auto out = processInBlocks (processor, stereoOf (test::makeSine (440.0, kRate, (int) kRate, 0.1f)));
+    const auto half = out.getNumSamples() / 2;
+    return juce::Decibels::gainToDecibels (out.getRMSLevel (0, half, half), -200.0f);
+}
+
+// OUTPUT trims dry and wet alike: 6 dB down at every mix, the dry path's included.
+TEST (SignalChain, OutputTrimsTheDryAndTheWetPathAlike)
+{
+    for (const auto mix : { 0.0f, 50.0f, 100.0f })
+    {
+        const auto untrimmed = settledLevelDb ({ { "mix", mix }, { "autoGain", 0.0f } });
+        const auto trimmed = settledLevelDb ({ { "mix", mix }, { "autoGain", 0.0f }, { "output", -6.0f } });
+        EXPECT_NEAR (trimmed - untrimmed, -6.0, 0.05) << "mix " << mix;
+    }
+}
+
+// Auto gain matches the wet path before the LFO's tremolo: the tremolo's cut is heard, not made
+// up for (it would be, were auto gain to measure after it).
+TEST (SignalChain, AutoGainActsBeforeTheLfosVolume)
+{
+    const std::vector<std::pair<const char*, float>> tremolo { { "lfoVolOn", 1.0f }, { "lfoVolDepth", 100.0f },
+                                                                { "lfoDiv", 3.0f }, { "lfoRateHz", 8.0f } };
+    auto withTremolo = tremolo;
+    withTremolo.push_back ({ "autoGain", 1.0f });
+
+    EXPECT_LT (settledLevelDb (withTremolo), settledLevelDb ({ { "autoGain", 1.0f } }) - 3.0);
+}
+
 } // namespace
 } // namespace cindral
