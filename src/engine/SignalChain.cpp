@@ -124,6 +124,7 @@ void SignalChain::prepare (double newSampleRate, int maxBlockSize, int numChanne
 
     const auto maxDelay = juce::jmax ((int) std::ceil (largestLatency) + 8, 8);
     dryDelay.prepare (maxDelay, channels);
+    stashDelay.prepare (maxDelay, 1);
 
     dryBuffer.setSize (channels, runCapacity);
     stashBuffer.setSize (1, runCapacity);
@@ -159,6 +160,8 @@ void SignalChain::reset (const BlockParameters& params)
     inputAnalyser.clear();
     outputAnalyser.clear();
     dryDelay.reset();
+    stashDelay.reset();
+    stashedPlacement = -1;
     setRampsWithoutRamping (params);
     oversamplingIndex = oversamplerInUse (params);
     previousPpq = -1.0;
@@ -212,8 +215,10 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     {
         oversamplingIndex = newOversamplingIndex;
         dryDelay.reset();
+        stashDelay.reset();
     }
     dryDelay.setDelay (juce::jmax (oversamplerLatency(), 1.0f));
+    stashDelay.setDelay (juce::jmax (oversamplerLatency(), 1.0f));
 
     inputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
     const auto inputRms = blockRms (buffer, c, n);
@@ -381,6 +386,11 @@ void SignalChain::runOversampledSaturator (juce::dsp::AudioBlock<float> block) n
 
 bool SignalChain::encodeDrivePlacement (juce::AudioBuffer<float>& buffer, int placement, int numSamples) noexcept
 {
+    // What the delay holds belongs to the placement it was stashed for.
+    if (placement != stashedPlacement)
+        stashDelay.reset();
+    stashedPlacement = placement;
+
     if (placement != midPlacement && placement != sidePlacement)
         return false;
 
@@ -397,6 +407,8 @@ bool SignalChain::encodeDrivePlacement (juce::AudioBuffer<float>& buffer, int pl
         left[i] = driven;
         right[i] = driven;
     }
+
+    stashDelay.process (&stash, 1, numSamples);
     return true;
 }
 

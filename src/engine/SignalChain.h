@@ -127,7 +127,10 @@ private:
     int fixedOversampling = kFollowQuality, fixedOversamplingAtNextPrepare = kFollowQuality;
     bool oversamplersReady = false;
 
-    DryDelay dryDelay;
+    // The half of a mid/side pair that is not driven waits as long as the driven half takes
+    // through the oversampler, as the dry path does.
+    DryDelay dryDelay, stashDelay;
+    int stashedPlacement = -1;
     juce::AudioBuffer<float> dryBuffer, stashBuffer;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freqRamp, focusRamp, mixRamp, outputRamp;

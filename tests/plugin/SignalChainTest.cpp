@@ -123,6 +123,39 @@ TEST (SignalChain, LfoPushedBoostIsClampedForDesignButReportedUnclamped)
         ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
 }
 
+// DRIVE on Mid or Side drives only that half of the pair: the other half comes out untouched, at
+// the latency the host is told, in line with the driven half and the dry path.
+TEST (SignalChain, TheHalfOfTheStereoPairThatIsNotDrivenPassesUntouchedAtTheReportedLatency)
+{
+    struct Case
+    {
+        const char* name;
+        float placement;
+        float rightSign; // the input's right channel: -1 a pure side signal, +1 a pure mid one
+    };
+
+    for (const auto& c : { Case { "Mid drive, side signal", 1.0f, -1.0f }, Case { "Side drive, mid signal", 2.0f, 1.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        CindralProcessor processor;
+        setParameter (processor, "drivePlace", c.placement);
+        setParameter (processor, "zovaz", 100.0f);
+        setParameter (processor, "autoGain", 0.0f);
+        processor.prepareToPlay (kRate, kBlock);
+        const auto latency = processor.getLatencySamples();
+        ASSERT_GT (latency, 0);
+
+        const auto tone = test::makeSine (330.0, kRate, kBlock * 16, 0.2f);
+        auto input = stereoOf (tone);
+        input.applyGain (1, 0, input.getNumSamples(), c.rightSign);
+        const auto out = processInBlocks (processor, input);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = kBlock * 4; i < out.getNumSamples(); ++i)
+                ASSERT_NEAR (out.getSample (ch, i), input.getSample (ch, i - latency), 1.0e-4f) << "channel " << ch << ", sample " << i;
+    }
+}
+
 /** One second of a sine through a fresh processor with these settings, the last half second's
     RMS level in dB. */
 double settledLevelDb (const std::vector<std::pair<const char*, float>>& settings)
