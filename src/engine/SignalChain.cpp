@@ -230,6 +230,9 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     stereoStage.setBassMono (p[param::bassMono]);
 
     const auto cellByCell = settingsMoveWithinBlock (p);
+    // The display shows the zovaz, boost and pan the block starts with, and where the boost
+    // frequency ends.
+    std::optional<RunOutcome> firstRun;
     RunOutcome lastRun;
     auto deepestGainReductionDb = 0.0f;
     for (int start = 0; start < n;)
@@ -237,6 +240,8 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
         const auto length = juce::jmin (n - start, cellByCell ? kCellSamples - samplesIntoCell : runCapacity);
         juce::AudioBuffer<float> run (buffer.getArrayOfWritePointers(), c, start, length);
         lastRun = processRun (run, c, p);
+        if (! firstRun.has_value())
+            firstRun = lastRun;
         deepestGainReductionDb = juce::jmin (deepestGainReductionDb, zovazCompressor.getGainReductionDb());
 
         samplesIntoCell = (samplesIntoCell + length) % kCellSamples;
@@ -244,7 +249,8 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numChannels, co
     }
 
     outputAnalyser.push (buffer.getArrayOfReadPointers(), c, n);
-    publish (lastRun, deepestGainReductionDb, inputRms, blockRms (buffer, c, n));
+    publish ({ firstRun->zovazAmount, lastRun.freqHz, firstRun->boostDb, firstRun->lfoPan },
+             deepestGainReductionDb, inputRms, blockRms (buffer, c, n));
 }
 
 bool SignalChain::settingsMoveWithinBlock (const BlockParameters& p) const noexcept
@@ -349,7 +355,7 @@ SignalChain::RunOutcome SignalChain::processRun (juce::AudioBuffer<float>& run, 
     applySafetyClipper (block);
     fadeTowardsBypass (run, c, n);
 
-    return { zovaz.end, freqEnd, boostDb.end, lfoPan };
+    return { zovaz.start, freqEnd, boostDb.start, lfoPan };
 }
 
 Glide SignalChain::zovazGlide (const BlockParameters& p, float lfoStart, float lfoEnd) noexcept

@@ -86,6 +86,8 @@ public:
 
 private:
     /** What the editor is shown of the last run of a block. */
+    /** What the display shows of a run: its zovaz, boost and pan at its start, and its boost
+        frequency at its end. */
     struct RunOutcome
     {
         float zovazAmount = 0.0f, freqHz = 0.0f, boostDb = 0.0f, lfoPan = 0.0f;

@@ -369,15 +369,19 @@ TEST (ModulationLfoInChain, SquareVolumeAtFullDepthCutsTheNegativeHalfBy18Db)
 
 TEST (ModulationLfoInChain, PublishesPanAtBlockStartAndPhaseAtBlockEnd)
 {
+    // A rising saw: its value at the block's start differs from its value anywhere later in the
+    // block, as the chain runs it cell by cell.
+    constexpr int kSawUp = 2;
     auto params = ChainFixture::quietDefaults();
     params.values[param::lfoPanOn] = 1.0f;
     params.values[param::lfoPanDepth] = 100.0f;
+    params.values[param::lfoShape] = (float) kSawUp;
     const auto phaseEnd = 0.5f + (float) ChainFixture::kBlock / (float) kRate * 2.0f;
 
     ChainFixture stereo (params);
     stereo.process (hostAt (0.5, true));
     const auto& visual = stereo.chain.getVisualState();
-    EXPECT_FLOAT_EQ (visual.lfoPan.load(), -1.0f);
+    EXPECT_FLOAT_EQ (visual.lfoPan.load(), ModulationLfo::panPosition (ModulationLfo::waveform (kSawUp, 0.5f, 0), 1.0f));
     EXPECT_NEAR (visual.lfoPhase.load(), phaseEnd, kPhaseTolerance);
 
     ChainFixture mono (params, 1);
