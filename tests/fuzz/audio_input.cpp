@@ -9,7 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     try
     {
-        const auto audio = cindral::tools::readInputAudio (std::make_unique<juce::MemoryInputStream> (data, size, false), "fuzz");
+        // A compressed file's length cannot be checked against its size, and what a header
+        // claims beyond the audio is read as silence: the same checks with a smaller limit keep
+        // each input to a few milliseconds.
+        constexpr juce::int64 kMaxCompressedSamples = 1 << 16;
+        const auto audio = cindral::tools::readInputAudio (std::make_unique<juce::MemoryInputStream> (data, size, false),
+                                                           "fuzz", kMaxCompressedSamples);
 
         const auto channels = audio.samples.getNumChannels();
         if (channels < 1 || channels > 2 || ! (audio.sampleRate >= 8000.0 && audio.sampleRate <= 384000.0))

@@ -97,7 +97,8 @@ namespace
     }
 }
 
-InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce::String& name)
+InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce::String& name,
+                           juce::int64 maxCompressedSamples)
 {
     if (stream == nullptr)
         throw Failure { "cannot read '" + name + "': no such file" };
@@ -118,9 +119,9 @@ InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce
         || (wavOrAiff && ! fitsInStream (*reader, streamBytes)))
         throw Failure { "cannot read '" + name + "': unsupported channel count or length" };
     const auto channels = juce::jmin (kMaxRenderedChannels, reader->numChannels);
-    if (! wavOrAiff && reader->lengthInSamples * channels > kMaxCompressedSamples)
-        throw Failure { "cannot read '" + name + "': longer than the " + juce::String (kMaxCompressedSamples)
-                        + " samples read from a compressed file (46 minutes of stereo at 48 kHz)" };
+    if (! wavOrAiff && reader->lengthInSamples * channels > maxCompressedSamples)
+        throw Failure { "cannot read '" + name + "': longer than the " + juce::String (maxCompressedSamples)
+                        + " samples read from a compressed file" };
     // The readers divide by the frame's size and convert only these sample sizes.
     if (! isSupportedSampleSize (reader->bitsPerSample, wavOrAiff))
         throw Failure { "cannot read '" + name + "': " + juce::String (reader->bitsPerSample) + "-bit samples are not supported" };

@@ -23,11 +23,14 @@ struct InputAudio
     more audio (or a larger chunk of anything) than the file holds, or a sample rate the tool
     cannot render at, is refused before anything is allocated for it. A compressed file's length
     cannot be checked against its size (an hour of silence packs into a few kilobytes), so FLAC
-    and Ogg Vorbis files are read up to kMaxCompressedSamples. Throws a Failure naming `name`. */
-/** The most samples (frames times the channels read) taken from a compressed file: 1 GiB as
-    floats, 46 minutes of stereo at 48 kHz. */
+    and Ogg Vorbis files are read up to `maxCompressedSamples` (frames times the channels read),
+    and what a lying header claims beyond the audio is read as silence. Throws a Failure naming
+    `name`. */
+/** The most samples taken from a compressed file: 1 GiB as floats, 46 minutes of stereo at
+    48 kHz. */
 inline constexpr juce::int64 kMaxCompressedSamples = juce::int64 { 1 } << 28;
 
-InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce::String& name);
+InputAudio readInputAudio (std::unique_ptr<juce::InputStream> stream, const juce::String& name,
+                           juce::int64 maxCompressedSamples = kMaxCompressedSamples);
 
 } // namespace cindral::tools
