@@ -325,10 +325,12 @@ SignalChain::RunOutcome SignalChain::processRun (juce::AudioBuffer<float>& run, 
     if (encoded)
         decodeDrivePlacement (run, placement, n);
 
+    // Auto gain compares the wet path with the dry signal it came from, in line with it: from a
+    // reset its first aims would otherwise weigh input the wet path has not yet delivered.
+    delayDryPath (c, n);
     autoGain.process (juce::dsp::AudioBlock<const float> (dryBuffer).getSubsetChannelBlock (0, (size_t) c)
                                                                  .getSubBlock (0, (size_t) n),
                       block, p.isOn (param::autoGain));
-    delayDryPath (c, n);
 
     if (p.isOn (param::lfoVolOn))
     {

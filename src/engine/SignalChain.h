@@ -85,7 +85,6 @@ public:
     double getSampleRate() const noexcept            { return sampleRate; }
 
 private:
-    /** What the editor is shown of the last run of a block. */
     /** What the display shows of a run: its zovaz, boost and pan at its start, and its boost
         frequency at its end. */
     struct RunOutcome

@@ -371,7 +371,8 @@ void PresetManager::stepPreset (int direction)
     const auto total = getNumPresets();
     for (int tries = 0; tries < total; ++tries)
     {
-        index = (index + direction + total) % total;
+        // An index read from a session may be anything: taken into the list first.
+        index = (index % total + direction + total) % total;
         if (loadPreset (index))
             return;
     }

@@ -41,12 +41,13 @@ namespace
         they are; whole hertz above, and kilohertz from 1 kHz. */
     juce::String hertzText (float value)
     {
-        constexpr float kTwoDecimalsBelowHz = 10.0f;
+        // Chosen by what the value reads as, so 9.996 Hz reads "10.0 Hz", not "10.00 Hz".
+        constexpr float kTwoDecimalsBelowHz = 9.995f, kOneDecimalBelowHz = 19.95f;
         if (value >= kKilohertz)
             return juce::String (value / kKilohertz, 2) + " kHz";
         if (value < kTwoDecimalsBelowHz)
             return juce::String (value, 2) + " Hz";
-        if (value < kOffBelowHz)
+        if (value < kOneDecimalBelowHz)
             return juce::String (value, 1) + " Hz";
         return wholeNumber (value) + " Hz";
     }

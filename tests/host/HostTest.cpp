@@ -987,14 +987,22 @@ TEST_F (HostedVst3, EveryStartPlaysAtTheLevelThePatchSettlesAt)
         renderSine (plugin, 1);
         plugin.releaseResources();
 
-        for (const auto& signal : signals)
+        // Live at the default Quality, and bounced at 8X LINEAR, whose latency is the longest.
+        for (const auto offline : { false, true })
         {
-            SCOPED_TRACE (juce::String (preset) + ", " + signal.name);
-            const auto output = bounceDemo (plugin, signal.audio, kBlock);
-            if (signal.steady)
-                EXPECT_NEAR (levelDb (output, 0.0, 0.05), levelDb (output, 1.0, 2.0), 1.0);
-            EXPECT_LE (samplesAtTheClipper (output, 0.0, 0.2), samplesAtTheClipper (output, 1.5, 0.2));
+            ASSERT_TRUE (cindral::tools::editHostedSession (plugin, [offline] (juce::XmlElement& session)
+                                                            { session.setAttribute ("renderQuality", offline ? 3 : -1); }));
+            plugin.setNonRealtime (offline);
+            for (const auto& signal : signals)
+            {
+                SCOPED_TRACE (juce::String (preset) + ", " + signal.name + (offline ? ", bounced at 8X LINEAR" : ""));
+                const auto output = bounceDemo (plugin, signal.audio, kBlock);
+                if (signal.steady)
+                    EXPECT_NEAR (levelDb (output, 0.0, 0.05), levelDb (output, 1.0, 2.0), 1.0);
+                EXPECT_LE (samplesAtTheClipper (output, 0.0, 0.2), samplesAtTheClipper (output, 1.5, 0.2));
+            }
         }
+        plugin.setNonRealtime (false);
     }
 }
 

@@ -28,6 +28,8 @@ TEST (FormatParameterValue, NumbersByTheirSuffix)
         { param::lowcutFreq,  20.0f,    "20 Hz" },
         { param::lfoRateHz,   0.25f,    "0.25 Hz" },
         { param::lfoRateHz,   12.5f,    "12.5 Hz" },
+        { param::lfoRateHz,   9.998f,   "10.0 Hz" },
+        { param::lfoRateHz,   19.96f,   "20 Hz" },
         { param::lfoRateHz,   40.0f,    "40 Hz" },
         { param::output,      -0.03125f, "0.0 dB" },
         { param::pitch,       -0.03125f, "0.0 st" },

@@ -80,9 +80,12 @@ void writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& aud
     if (stream == nullptr)
         throw Failure { "cannot write " + name };
 
+    // FLAC at its own default compression level; WAV has no levels.
+    constexpr int kFlacDefaultLevel = 5;
     const auto audioFormat = formatFor (format);
     std::unique_ptr<juce::AudioFormatWriter> writer (audioFormat->createWriterFor (
-        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsOf (depth), {}, 0));
+        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsOf (depth), {},
+        format == OutputFormat::Flac ? kFlacDefaultLevel : 0));
     if (writer == nullptr)
         throw Failure { "cannot write " + name + " as " + audioFormat->getFormatName() };
     stream.release();

@@ -289,8 +289,8 @@ int renderBatch (const RenderOptions& options)
 
         try
         {
-            if (output == input)
-                throw Failure { "'" + output.getFullPathName() + "' would replace its own input" };
+            if (options.inputs.contains (output))
+                throw Failure { "'" + output.getFullPathName() + "' would replace one of the inputs" };
             if (written.contains (output))
                 throw Failure { "'" + output.getFullPathName() + "' was already written from another input of the same name" };
 

@@ -386,7 +386,6 @@ void RoosterHero::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
     setNormalised (normalisedValue() + kWheelStep * wheel.deltaY, Gesture::Complete);
 }
 
-// The arrow keys turn the amount as they turn a knob, each press its own undo step.
 void RoosterHero::focusGained (FocusChangeType)
 {
     focus.animateTo (1.0f, kFocusSeconds);
@@ -397,6 +396,7 @@ void RoosterHero::focusLost (FocusChangeType)
     focus.animateTo (0.0f, kFocusSeconds);
 }
 
+// The arrow keys turn the amount as they turn a knob, each press its own undo step.
 bool RoosterHero::keyPressed (const juce::KeyPress& key)
 {
     const auto step = arrowKeyStep (key);
