@@ -239,10 +239,16 @@ private:
         plugin->reset();
     }
 
-    const RenderOptions& options;
+    const RenderOptions options;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     bool prepared = false;
 };
+
+/** The rate of the demo loop, and the one the plug-in is created at before a file's own. */
+double demoRate (const RenderOptions& options)
+{
+    return options.rate.value_or (48000.0);
+}
 
 InputAudio readInput (const juce::File& file, const RenderOptions& options)
 {
@@ -257,7 +263,7 @@ int renderOne (const RenderOptions& options)
 {
     InputAudio input;
     if (options.inputs.isEmpty())
-        input = { cindral::tools::makeDemoSignal (options.rate.value_or (48000.0)), options.rate.value_or (48000.0), SampleDepth::Int24 };
+        input = { cindral::tools::makeDemoSignal (demoRate (options)), demoRate (options), SampleDepth::Int24 };
     else
         input = readInput (options.inputs.getFirst(), options);
 
@@ -277,7 +283,7 @@ int renderBatch (const RenderOptions& options)
     const auto extension = format == OutputFormat::Flac ? ".flac" : ".wav";
     const auto total = options.inputs.size();
 
-    Renderer renderer (options, 48000.0);
+    Renderer renderer (options, demoRate (options));
     juce::Array<juce::File> written;
     int failed = 0;
 
@@ -314,7 +320,7 @@ int renderBatch (const RenderOptions& options)
 
 int screenshot (const RenderOptions& options)
 {
-    Renderer renderer (options, options.rate.value_or (48000.0));
+    Renderer renderer (options, demoRate (options));
     try
     {
         cindral::tools::writeEditorScreenshot (renderer.instance(), *options.screenshot);
