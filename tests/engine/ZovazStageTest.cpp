@@ -369,11 +369,16 @@ std::vector<double> changeDb (const juce::AudioBuffer<float>& output, const std:
 TEST (ZovazCompressor, SettlesAtTheKneeLawOnASteadyTone)
 {
     struct Case { float amount; float amplitude; double outputGainDb; double reductionDb; };
-    // r = 0: 2:1 at 0 dB, no make-up. r = 1: 10:1 at -28 dB, 23.184 dB make-up. The steady
-    // detector level is 1.2 x the tone's amplitude; the last case sits at the knee's centre.
+    // r = 0: 2:1 at 0 dB, no make-up. r = 1: 10:1 at -28 dB, 23.184 dB make-up. In between the
+    // ratio is 2 + 8 r, the threshold -28 r dB and the make-up 0.92 of what the ratio takes at
+    // 0 dB: 4:1 at -7 dB with 4.83 dB at r = 0.25, 6:1 at -14 dB with 10.733 dB at r = 0.5, 8:1
+    // at -21 dB with 16.905 dB at r = 0.75. The steady detector level is 1.2 x the tone's
+    // amplitude; the fifth case sits at the knee's centre, the last half a decibel past it.
     const Case cases[] { { 0.0f, 0.5f, 0.0, 0.0 }, { 0.0f, 2.0f, -3.802112, -3.802112 },
                          { 1.0f, 0.001f, 23.184, 0.0 }, { 1.0f, 0.1f, 14.558738, -8.625262 },
-                         { 1.0f, 0.033175598f, 22.8465, -0.3375 } };
+                         { 1.0f, 0.033175598f, 22.8465, -0.3375 },
+                         { 0.25f, 0.5f, 2.907731, -1.922269 }, { 0.5f, 0.1f, 10.733333, 0.0 },
+                         { 0.5f, 0.5f, 2.764146, -7.969188 }, { 0.75f, 0.07867174f, 16.321667, -0.583333 } };
 
     for (const auto& c : cases)
     {
@@ -390,6 +395,32 @@ TEST (ZovazCompressor, SettlesAtTheKneeLawOnASteadyTone)
         EXPECT_NEAR (compressor.getGainReductionDb(), c.reductionDb, 0.005) << "amount " << c.amount;
         EXPECT_LE (compressor.getGainReductionDb(), 0.0f);
     }
+}
+
+TEST (ZovazCompressor, BassBelowTheDetectorsHighPassDoesNotPumpIt)
+{
+    // At r = 1 the knee starts at -29.5 dB. A tone peaking at -12 dB is pulled down hard above
+    // the detector's 120 Hz corner; at 40 Hz the second-order high-pass hears it 19.1 dB
+    // quieter, at -31.2 dB, and leaves it alone. The audio itself is not filtered: the 40 Hz
+    // tone comes out with the make-up alone.
+    constexpr float amplitude = 0.25f;
+    const auto settled = (int) kHostRate;
+
+    const auto compressTone = [&] (double hz)
+    {
+        ZovazCompressor compressor;
+        prepareCompressor (compressor, 1.0f, 0.5f);
+        auto buffer = bufferOf (test::makeSine (hz, kHostRate, 2 * settled, amplitude), 2);
+        inBlocks (buffer, [&] (Block b) { compressor.process (b); });
+        const auto level = test::toneAmplitude (buffer.getReadPointer (1) + settled, settled, hz, kHostRate);
+        return std::make_pair (compressor.getGainReductionDb(), gainDb ((float) level, amplitude));
+    };
+
+    const auto [bassReductionDb, bassGainDb] = compressTone (40.0);
+    EXPECT_GT (bassReductionDb, -0.01f);
+    EXPECT_NEAR (bassGainDb, 23.184, 0.01);
+
+    EXPECT_LT (compressTone (1000.0).first, -12.0f);
 }
 
 /** Time constant of a one-pole approach, from the remaining distance at two samples. */
