@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace cindral
 {
 namespace
@@ -276,6 +278,24 @@ protected:
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock };
     }
 
+    /** Blocks of a sine, each told the same host position. */
+    std::vector<float> runSineBlocks (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
+    {
+        SignalChain chain;
+        chain.prepare (kRate, kBlock, 1, params);
+
+        constexpr int numBlocks = 8;
+        const auto sine = test::makeSine (440.0, kRate, kBlock * numBlocks);
+        juce::AudioBuffer<float> buffer (1, kBlock * numBlocks);
+        buffer.copyFrom (0, 0, sine.data(), buffer.getNumSamples());
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 1, b * kBlock, kBlock);
+            chain.process (block, 1, params, position);
+        }
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    }
+
     static juce::Optional<juce::AudioPlayHead::PositionInfo> positionAt (double ppq)
     {
         juce::AudioPlayHead::PositionInfo position;
@@ -306,6 +326,141 @@ TEST_F (PitchInChain, ForwardTransportMoveKeepsTheGrainRunning)
     for (int i = 0; i < kBlock; ++i)
         largestDifference = juce::jmax (largestDifference, std::abs (afterEight[(size_t) i] - afterNine[(size_t) i]));
     EXPECT_GT (largestDifference, 0.01f);
+}
+
+// A stopped host reports the same position block after block. That is no jump back: a grain
+// restarted at every block would chop the shifted sound at the block rate.
+TEST_F (PitchInChain, TransportStandingStillKeepsTheGrainRunning)
+{
+    auto stopped = positionAt (4.0);
+    stopped->setIsPlaying (false);
+
+    EXPECT_EQ (runSineBlocks (stopped), runSineBlocks ({}));
+}
+
+/** The stage as designed, for one channel, sample by sample: two taps half a grain apart and
+    crossfaded, Tape's drift and output smoothing, and the level follower. */
+class ReferenceShifter
+{
+public:
+    struct Character
+    {
+        float grainSeconds, crossfadeExponent, driftDepth, smoothing;
+    };
+
+    ReferenceShifter (Character c, float semitones) : character (c), buffer (8192, 0.0f)
+    {
+        engage.reset (kRate, 0.02);
+        blend.reset (kRate, 0.02);
+        ratio.reset (kRate, 0.05);
+        ratio.setCurrentAndTargetValue (1.0f);
+
+        engage.setTargetValue (1.0f);
+        blend.setTargetValue (1.0f);
+        ratio.setTargetValue (std::exp2 (semitones / 12.0f));
+    }
+
+    float next (float x)
+    {
+        buffer[(size_t) writeIndex] = x;
+        const auto wet = engage.getNextValue() * blend.getNextValue();
+        const auto r = ratio.getNextValue() * (1.0f + character.driftDepth * std::sin (twoPi * wowPhase));
+
+        const auto grain = juce::jmax (16.0f, (float) (character.grainSeconds * kRate));
+        phase = fractionOf (phase - (r - 1.0f) / grain);
+        const auto otherPhase = phase >= 0.5f ? phase - 0.5f : phase + 0.5f;
+
+        auto g1 = juce::jmax (0.0f, std::sin (pi * phase));
+        auto g2 = std::abs (std::cos (pi * phase));
+        if (character.crossfadeExponent < 1.0f)
+        {
+            g1 = std::pow (g1, character.crossfadeExponent);
+            g2 = std::pow (g2, character.crossfadeExponent);
+            const auto norm = juce::jmax (std::sqrt (g1 * g1 + g2 * g2), 1.0e-6f);
+            g1 /= norm;
+            g2 /= norm;
+        }
+
+        auto y = g2 * tap (otherPhase * grain) + g1 * tap (phase * grain);
+        if (character.smoothing > 0.0f)
+        {
+            y = smoothed + character.smoothing * (y - smoothed);
+            smoothed = y;
+        }
+
+        inPower += (x * x - inPower) * 0.0002f;
+        outPower += (y * y - outPower) * 0.0002f;
+        if (inPower > 1.0e-10f && outPower > 1.0e-10f)
+            levelGain += (juce::jlimit (0.5f, 4.0f, followerTarget()) - levelGain) * 0.00005f;
+
+        wowPhase = fractionOf (wowPhase + 0.6f / (float) kRate);
+        writeIndex = (writeIndex + 1) & mask;
+        return x + wet * (y * levelGain - x);
+    }
+
+    /** The gain that would bring the shifted signal to the input's level, before the clamp. */
+    float followerTarget() const { return std::sqrt (inPower / outPower); }
+
+private:
+    static float fractionOf (float x) { return x - std::floor (x); }
+
+    float tap (float delay) const
+    {
+        const auto whole = (int) delay;
+        const auto newer = buffer[(size_t) ((writeIndex - whole) & mask)];
+        const auto older = buffer[(size_t) ((writeIndex - whole - 1) & mask)];
+        return newer + (delay - (float) whole) * (older - newer);
+    }
+
+    static constexpr float pi = juce::MathConstants<float>::pi, twoPi = juce::MathConstants<float>::twoPi;
+    static constexpr int mask = 8191;
+
+    Character character;
+    std::vector<float> buffer;
+    int writeIndex = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> engage, blend, ratio;
+    float phase = 0.0f, wowPhase = 0.0f, smoothed = 0.0f;
+    float inPower = 0.0f, outPower = 0.0f, levelGain = 1.0f;
+};
+
+TEST (PitchShifter, TapeGritAndTheLevelFollowerShapeTheShiftAsDesigned)
+{
+    // Tape drifts the ratio by 0.35 % at 0.6 Hz and smooths its output by 0.4; Grit's taps fade
+    // at the power 0.45, kept at constant power. The follower's powers move by 0.0002 a sample,
+    // its gain by 0.00005 towards their ratio held to 0.5..4. An octave up, a tone at a
+    // quarter of the sample rate comes out at Nyquist, where Tape's smoothing passes a quarter.
+    const ReferenceShifter::Character tape { 0.09f, 1.0f, 0.0035f, 0.4f }, grit { 0.006f, 0.45f, 0.0f, 0.0f };
+    struct Case
+    {
+        const char* name;
+        int mode;
+        ReferenceShifter::Character character;
+        float semitones;
+        std::vector<float> input;
+        bool endsAtTheCeiling = false;
+    };
+    const Case cases[] { { "Tape", PitchShifter::tape, tape, 12.0f, test::makeSine (440.0, kRate, 2 * (int) kRate) },
+                         { "Grit", PitchShifter::grit, grit, 7.0f, test::makeNoise ((int) kRate, 5) },
+                         { "Tape at its follower's ceiling", PitchShifter::tape, tape, 12.0f,
+                           test::makeSine (kRate / 4.0, kRate, 3 * (int) kRate), true } };
+
+    for (const auto& c : cases)
+    {
+        auto shifter = preparedShifter();
+        const auto out = shifted (shifter, c.input, { c.semitones, 100.0f, c.mode });
+
+        ReferenceShifter reference (c.character, c.semitones);
+        std::vector<float> expected;
+        for (const auto x : c.input)
+            expected.push_back (reference.next (x));
+
+        const auto firstOff = std::mismatch (out.begin(), out.end(), expected.begin(),
+                                             [] (float a, float b) { return std::abs (a - b) <= 1.0e-4f; }).first;
+        EXPECT_EQ (firstOff, out.end()) << c.name << ", first off at sample " << std::distance (out.begin(), firstOff);
+
+        if (c.endsAtTheCeiling)
+            EXPECT_GT (reference.followerTarget(), 4.0f) << "the follower must be held at its ceiling for this case to mean anything";
+    }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace cindral
 {
 namespace
@@ -13,11 +16,16 @@ using test::setParameter;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-juce::AudioBuffer<float> processInBlocks (CindralProcessor& processor, juce::AudioBuffer<float> audio)
+/** Runs audio through the processor in host blocks; beforeBlock, when given, sees each block's
+    first sample index first (to move a control there). */
+juce::AudioBuffer<float> processInBlocks (CindralProcessor& processor, juce::AudioBuffer<float> audio,
+                                          const std::function<void (int)>& beforeBlock = {})
 {
     juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += kBlock)
     {
+        if (beforeBlock)
+            beforeBlock (start);
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
                                         juce::jmin (kBlock, audio.getNumSamples() - start));
         processor.processBlock (block, midi);
@@ -156,16 +164,22 @@ TEST (SignalChain, TheHalfOfTheStereoPairThatIsNotDrivenPassesUntouchedAtTheRepo
     }
 }
 
+using Settings = std::vector<std::pair<const char*, float>>;
+
+std::unique_ptr<CindralProcessor> preparedWith (const Settings& settings)
+{
+    auto processor = std::make_unique<CindralProcessor>();
+    for (const auto& [id, value] : settings)
+        setParameter (*processor, id, value);
+    processor->prepareToPlay (kRate, kBlock);
+    return processor;
+}
+
 /** One second of a sine through a fresh processor with these settings, the last half second's
     RMS level in dB. */
-double settledLevelDb (const std::vector<std::pair<const char*, float>>& settings)
+double settledLevelDb (const Settings& settings)
 {
-    CindralProcessor processor;
-    for (const auto& [id, value] : settings)
-        setParameter (processor, id, value);
-    processor.prepareToPlay (kRate, kBlock);
-
-    const auto out = processInBlocks (processor, stereoOf (test::makeSine (440.0, kRate, (int) kRate, 0.1f)));
+    const auto out = processInBlocks (*preparedWith (settings), stereoOf (test::makeSine (440.0, kRate, (int) kRate, 0.1f)));
     const auto half = out.getNumSamples() / 2;
     return juce::Decibels::gainToDecibels (out.getRMSLevel (0, half, half), -200.0f);
 }
@@ -185,12 +199,143 @@ TEST (SignalChain, OutputTrimsTheDryAndTheWetPathAlike)
 // up for (it would be, were auto gain to measure after it).
 TEST (SignalChain, AutoGainActsBeforeTheLfosVolume)
 {
-    const std::vector<std::pair<const char*, float>> tremolo { { "lfoVolOn", 1.0f }, { "lfoVolDepth", 100.0f },
-                                                                { "lfoDiv", 3.0f }, { "lfoRateHz", 8.0f } };
+    const Settings tremolo { { "lfoVolOn", 1.0f }, { "lfoVolDepth", 100.0f }, { "lfoDiv", 3.0f }, { "lfoRateHz", 8.0f } };
     auto withTremolo = tremolo;
     withTremolo.push_back ({ "autoGain", 1.0f });
 
     EXPECT_LT (settledLevelDb (withTremolo), settledLevelDb ({ { "autoGain", 1.0f } }) - 3.0);
+}
+
+// DRIVE on Mid encodes m = (L + R) / 2 and s = (L - R) / 2, drives m on both channels and
+// decodes L = m' + s, R = m' - s; on Side it drives s and decodes L = m + s', R = m - s'. The
+// driven half thus comes out as it would on Stereo with that half on both channels, and the
+// other half is added back at the reported latency.
+TEST (SignalChain, MidOrSideDriveDrivesThatHalfAloneAndDecodesThePairAroundIt)
+{
+    const auto numSamples = kBlock * 16;
+    const auto left = test::makeSine (330.0, kRate, numSamples, 0.08f);
+    const auto right = test::makeSine (520.0, kRate, numSamples, 0.05f);
+    std::vector<float> mid, side;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        mid.push_back (0.5f * (left[i] + right[i]));
+        side.push_back (0.5f * (left[i] - right[i]));
+    }
+
+    struct Case
+    {
+        const char* name;
+        float placement;
+        const std::vector<float>& driven;
+        const std::vector<float>& other;
+        float rightDrivenSign, rightOtherSign;
+    };
+
+    // OUTPUT trims the driven half and the other alike, and keeps the safety clipper out of it.
+    const Settings drive { { "zovaz", 100.0f }, { "autoGain", 0.0f }, { "output", -12.0f } };
+    const auto trim = juce::Decibels::decibelsToGain (-12.0f);
+    for (const auto& c : { Case { "Mid", 1.0f, mid, side, 1.0f, -1.0f }, Case { "Side", 2.0f, side, mid, -1.0f, 1.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        auto placed = drive;
+        placed.push_back ({ "drivePlace", c.placement });
+        auto processor = preparedWith (placed);
+        const auto latency = processor->getLatencySamples();
+
+        juce::AudioBuffer<float> input (2, numSamples);
+        input.copyFrom (0, 0, left.data(), numSamples);
+        input.copyFrom (1, 0, right.data(), numSamples);
+        const auto out = processInBlocks (*processor, input);
+        const auto alone = processInBlocks (*preparedWith (drive), stereoOf (c.driven));
+        const auto settled = kBlock * 4;
+        ASSERT_LT (out.getMagnitude (settled, numSamples - settled), 0.891f) << "the safety clipper must stay out of it";
+
+        for (int i = settled; i < numSamples; ++i)
+        {
+            const auto driven = alone.getSample (0, i);
+            const auto other = trim * c.other[(size_t) (i - latency)];
+            ASSERT_NEAR (out.getSample (0, i), driven + other, 1.0e-4f) << "left, sample " << i;
+            ASSERT_NEAR (out.getSample (1, i), c.rightDrivenSign * driven + c.rightOtherSign * other, 1.0e-4f) << "right, sample " << i;
+        }
+    }
+}
+
+double levelDb (const juce::AudioBuffer<float>& audio, double fromSeconds, double seconds)
+{
+    return juce::Decibels::gainToDecibels (audio.getRMSLevel (0, (int) (fromSeconds * kRate), (int) (seconds * kRate)), -200.0f);
+}
+
+// The LFO on zovaz only ever lowers it: at the LFO's positive peak the control's own amount
+// plays, at its negative peak with 50 % depth half of it.
+TEST (SignalChain, LfoOnZovazKeepsTheAmountAtItsPositivePeakAndHalvesItAtItsNegativePeak)
+{
+    // A square at 1 Hz stands at +1 for the first half second and at -1 for the second.
+    const Settings modulated { { "zovaz", 80.0f }, { "autoGain", 0.0f }, { "lfoZovazOn", 1.0f }, { "lfoZovazDepth", 50.0f },
+                               { "lfoShape", 4.0f }, { "lfoDiv", 3.0f }, { "lfoRateHz", 1.0f } };
+    const auto tone = stereoOf (test::makeSine (300.0, kRate, (int) kRate, 0.001f));
+    const auto out = processInBlocks (*preparedWith (modulated), tone);
+    const auto full = processInBlocks (*preparedWith ({ { "zovaz", 80.0f }, { "autoGain", 0.0f } }), tone);
+    const auto half = processInBlocks (*preparedWith ({ { "zovaz", 40.0f }, { "autoGain", 0.0f } }), tone);
+
+    // Each look starts 0.2 s into its half, once the drive and the compressor have moved.
+    const auto positivePeak = 0.2, negativePeak = 0.7, look = 0.25;
+    ASSERT_GT (levelDb (full, positivePeak, look) - levelDb (half, positivePeak, look), 3.0) << "the amounts must sound apart";
+    EXPECT_NEAR (levelDb (out, positivePeak, look), levelDb (full, positivePeak, look), 0.1);
+    EXPECT_NEAR (levelDb (out, negativePeak, look), levelDb (half, negativePeak, look), 0.1);
+}
+
+// A control glides to a new value over its ramp: FREQUENCY over 50 ms, FOCUS, MIX and OUTPUT
+// over 20 ms. Until the ramp ends the output differs from one that stood at the new value all
+// along; a few milliseconds after it hardly at all (the filters' memories of the glide fade).
+TEST (SignalChain, ControlsGlideToANewValueOverTheirRampLengths)
+{
+    struct Case { const char* id; float from, to; double rampSeconds; };
+    const Case cases[] { { "freq", 1000.0f, 2000.0f, 0.05 }, { "resonance", 4.0f, 0.5f, 0.02 },
+                         { "mix", 100.0f, 0.0f, 0.02 }, { "output", 0.0f, -12.0f, 0.02 } };
+
+    // At this zovaz a quiet 2 kHz tone hears the boost's frequency and focus and stays below the
+    // compressor's knee.
+    const Settings base { { "zovaz", 20.0f }, { "autoGain", 0.0f } };
+    constexpr int moveAt = kBlock * 47;
+    const auto tone = stereoOf (test::makeSine (2000.0, kRate, moveAt + (int) (0.1 * kRate), 0.05f));
+
+    for (const auto& c : cases)
+    {
+        auto from = base, to = base;
+        from.push_back ({ c.id, c.from });
+        to.push_back ({ c.id, c.to });
+        auto moving = preparedWith (from);
+        const auto moved = processInBlocks (*moving, tone, [&] (int start) { if (start == moveAt) setParameter (*moving, c.id, c.to); });
+        const auto standing = processInBlocks (*preparedWith (to), tone);
+
+        const auto largestDifference = [&] (double fromSeconds, double toSeconds)
+        {
+            auto largest = 0.0f;
+            for (auto i = moveAt + (int) (fromSeconds * kRate); i < moveAt + (int) (toSeconds * kRate); ++i)
+                largest = juce::jmax (largest, std::abs (moved.getSample (0, i) - standing.getSample (0, i)));
+            return largest;
+        };
+
+        const auto atTheStart = largestDifference (0.0, 0.25 * c.rampSeconds);
+        EXPECT_GT (largestDifference (0.8 * c.rampSeconds, 0.95 * c.rampSeconds), 0.15f * atTheStart) << c.id << " still on its way";
+        EXPECT_LT (largestDifference (c.rampSeconds + 0.005, c.rampSeconds + 0.015), 0.03f * atTheStart) << c.id << " arrived";
+    }
+}
+
+// The low cut runs before the compressor: what it takes away, the compressor no longer hears.
+// A loud 200 Hz tone pulls the compressor down; a 400 Hz low cut takes it 12 dB down first, below
+// the knee.
+TEST (SignalChain, TheCompressorHearsWhatTheLowCutLeaves)
+{
+    const auto deepestReductionDb = [] (float lowCutHz)
+    {
+        auto processor = preparedWith ({ { "zovaz", 50.0f }, { "freq", 4000.0f }, { "autoGain", 0.0f }, { "lowcutFreq", lowCutHz } });
+        processInBlocks (*processor, stereoOf (test::makeSine (200.0, kRate, (int) kRate, 0.1f)));
+        return processor->getVisualState().gainReductionDb.load();
+    };
+
+    EXPECT_LT (deepestReductionDb (0.0f), -4.0f);
+    EXPECT_GT (deepestReductionDb (400.0f), -0.5f);
 }
 
 } // namespace
