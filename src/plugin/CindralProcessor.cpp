@@ -16,6 +16,10 @@ namespace
 
     constexpr int kLatencyPollIntervalMs = 50;
 
+    // How long after construction or a restored session the host is taken to be still reading
+    // the program it was given, rather than a user picking one.
+    constexpr juce::uint32 kSessionHandoverMs = 200;
+
     const juce::Identifier kPresetNameProperty { "presetName" };
     const juce::Identifier kPresetIndexProperty { "presetIndex" };
     const juce::Identifier kPresetDirtyProperty { "presetDirty" };
@@ -171,7 +175,15 @@ int CindralProcessor::getNumPrograms()
 
 int CindralProcessor::getCurrentProgram()
 {
-    return currentProgram;
+    // JUCE's VST3 wrapper loads a program the host picks only when its number differs from this
+    // one. It also reads this as the instance is connected and as a session is handed over, to
+    // give the host the program parameter's default and value: those must be a program's number,
+    // and the session's, or the wrapper would load a program over the session. The host does
+    // that within a few milliseconds; a user's pick comes later.
+    if (juce::Time::getMillisecondCounter() - sessionArrivedAtMs.load() < kSessionHandoverMs)
+        return currentProgram;
+
+    return presetManager.getFactoryPresetPlaying();
 }
 
 void CindralProcessor::setCurrentProgram (int index)
@@ -216,6 +228,7 @@ void CindralProcessor::restoreSession (SessionState session)
 {
     valuesToAnnounce = true;
     valuesToReportToVst3Host = true;
+    sessionArrivedAtMs = juce::Time::getMillisecondCounter();
     if (session.parameterTree.isValid())
         replaceParameterTree (session.parameterTree);
 

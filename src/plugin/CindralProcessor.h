@@ -43,8 +43,18 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;
+
+    /** The factory program the patch is, as it was loaded; -1 once it is edited or replaced, so
+        that a host picking any program, the one the patch came from included, loads it. For a
+        moment after construction or a restored session: the program the session holds, which
+        is what JUCE's VST3 wrapper then reads to tell the host. */
     int getCurrentProgram() override;
+
+    /** Loads the factory preset, every time the index is a program's. */
     void setCurrentProgram (int index) override;
+
+    /** The program the host picked last, which a saved session records. */
+    int getStoredProgram() const noexcept { return currentProgram; }
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -129,6 +139,7 @@ private:
     std::array<juce::ValueTree, 2> compareSlots;
     int activeSlot = 0;
     int currentProgram = 0;
+    std::atomic<juce::uint32> sessionArrivedAtMs { juce::Time::getMillisecondCounter() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CindralProcessor)
 };

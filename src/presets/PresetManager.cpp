@@ -5,6 +5,7 @@
 #include "shared/StoredValues.h"
 #include "shared/UntrustedText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -219,6 +220,39 @@ void PresetManager::loadFactoryPreset (int index)
         setParameterFromPlainValue (value.parameterIndex, value.value);
 
     finishPatchChange (before, { index, preset.name, false });
+}
+
+int PresetManager::getFactoryPresetPlaying() const
+{
+    const auto& bank = getFactoryPresets();
+    if ((size_t) currentIndex >= bank.size() || dirty)
+        return -1;
+
+    const auto& preset = bank[(size_t) currentIndex];
+    return currentName == preset.name && holdsValuesOf (preset) ? currentIndex : -1;
+}
+
+bool PresetManager::holdsValuesOf (const FactoryPreset& preset) const
+{
+    // A value goes through the parameter's plain value and back on its way in, so equal means
+    // within rounding.
+    constexpr float kSameValue = 1.0e-6f;
+
+    for (size_t i = 0; i < kParamSpecs.size(); ++i)
+    {
+        const auto* parameter = tree.getParameter (kParamSpecs[i].id);
+        if (parameter == nullptr)
+            continue;
+
+        const auto listed = std::find_if (preset.values.begin(), preset.values.end(),
+                                          [i] (const auto& value) { return (size_t) value.parameterIndex == i; });
+        const auto expected = listed == preset.values.end()
+                            ? parameter->getDefaultValue()
+                            : parameter->convertTo0to1 (legalPlainValue (*parameter, listed->value));
+        if (std::abs (parameter->getValue() - expected) > kSameValue)
+            return false;
+    }
+    return true;
 }
 
 void PresetManager::loadDefaults()

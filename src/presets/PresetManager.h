@@ -39,6 +39,10 @@ public:
 
     void loadFactoryPreset (int index);
 
+    /** The factory preset the patch is: loaded last by the name and index it has, and holding
+        every value that loading it sets. -1 once anything was turned, thrown or replaced. */
+    int getFactoryPresetPlaying() const;
+
     /** Every parameter back to its default, named "Init": one undo step that brings back the
         values and the name it replaced. */
     void loadDefaults();
@@ -106,6 +110,7 @@ private:
     void setParameterFromPlainValue (const char* id, float plainValue);
     void setParameterFromPlainValue (int parameterIndex, float plainValue);
     float getPlainValue (int parameterIndex) const;
+    bool holdsValuesOf (const FactoryPreset& preset) const;
     int indexOfUserPreset (const juce::String& name);
     void notifyChange();
 

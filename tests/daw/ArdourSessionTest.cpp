@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace
 {
@@ -132,6 +135,46 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
         if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) kLength) != 0)
             return false;
     return true;
+}
+
+/** The plug-in's own session as Ardour saved it with the track of a format: the VST3's in the
+    session file (the base64 of the state stream, which carries the plug-in's block after a
+    header), the LV2's in the state file of the folder the session file names. */
+std::unique_ptr<juce::XmlElement> savedPluginSession (const juce::File& sessionFolder, const juce::String& format)
+{
+    const auto ardourSession = juce::parseXML (sessionFolder.getChildFile (sessionFolder.getFileName() + ".ardour"));
+    if (ardourSession == nullptr)
+        return nullptr;
+
+    for (auto* route : ardourSession->getChildByName ("Routes")->getChildIterator())
+    {
+        if (route->getStringAttribute ("name") != format)
+            continue;
+
+        for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
+        {
+            juce::MemoryBlock state;
+            if (auto* vst3 = processor->getChildByName ("vst3"))
+            {
+                juce::MemoryOutputStream decoded (state, false);
+                juce::Base64::convertFromBase64 (decoded, vst3->getChildElementAllSubText ("chunk", {}).trim());
+            }
+            else if (auto* lv2 = processor->getChildByName ("lv2"))
+            {
+                const auto stateFile = sessionFolder.getChildFile ("plugins").getChildFile (processor->getStringAttribute ("id"))
+                                           .getChildFile (lv2->getStringAttribute ("state-dir")).getChildFile ("state.ttl");
+                state.fromBase64Encoding (stateFile.loadFileAsString().fromFirstOccurrenceOf ("StateString> \"", false, false)
+                                                                      .upToFirstOccurrenceOf ("\"", false, false));
+            }
+
+            const auto* bytes = static_cast<const char*> (state.getData());
+            const std::string_view binaryXmlMagic ("VC2!");
+            const auto* start = std::search (bytes, bytes + state.getSize(), binaryXmlMagic.begin(), binaryXmlMagic.end());
+            if (start != bytes + state.getSize())
+                return juce::AudioProcessor::getXmlFromBinary (start, (int) (bytes + state.getSize() - start));
+        }
+    }
+    return nullptr;
 }
 
 /** What the session scripts report: "cindral <what> <track> <channel> <file>". */
@@ -259,6 +302,9 @@ TEST_F (ArdourSession, BouncesMatchAcrossAReloadAndMatchTheRenderTool)
     run ({ kArdourLibraries + "/ardour-vst3-scanner", "--quiet", installed.getFullPathName() });
 
     const auto sources = runSessionScript ("ardour-setup.lua");
+    ASSERT_EQ (sources.count ("repicked-mix VST3"), 1u);
+    EXPECT_NEAR (sources.at ("repicked-mix VST3")[0].getFloatValue(), 1.0f, 1.0e-6f)
+        << "Well Done picked again after Mix was moved must set Mix back to its 100 %";
     const auto signal = makeSignal();
     for (const auto& format : kFormats)
     {
@@ -299,6 +345,17 @@ TEST_F (ArdourSession, BouncesMatchAcrossAReloadAndMatchTheRenderTool)
         latencies.add (latency);
     }
     EXPECT_EQ (latencies[0], latencies[1]) << "VST3 and LV2 report different latencies";
+
+    // After the reload the plug-in still names the patch it was saved with, as its bar shows it.
+    for (const auto& format : kFormats)
+    {
+        const auto session = savedPluginSession (sessionFolder(), format);
+        ASSERT_NE (session, nullptr) << format << ": no session of the plug-in in Ardour's files";
+        const auto* patch = session->getChildByName ("CINDRAL");
+        ASSERT_NE (patch, nullptr) << format;
+        EXPECT_EQ (patch->getStringAttribute ("presetName"), kPreset) << format;
+        EXPECT_EQ (patch->getIntAttribute ("presetIndex", -1), 3) << format;
+    }
 }
 
 } // namespace

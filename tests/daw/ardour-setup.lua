@@ -27,11 +27,24 @@ function move_away_from_the_defaults (plugin, format)
 	for index = 0, hosted:parameter_count () - 1 do
 		indexOf[hosted:parameter_label (index)] = index
 	end
-	for name, value in string.gmatch (setting ("CINDRAL_VST3_SETTINGS"), "([^=,]+)=([%d.]+)") do
-		assert (indexOf[name], format .. " has no parameter " .. name)
-		assert (ARDOUR.LuaAPI.set_processor_param (plugin, indexOf[name], tonumber (value)),
-		        "cannot set " .. name .. " on " .. format)
+	local function move_controls ()
+		for name, value in string.gmatch (setting ("CINDRAL_VST3_SETTINGS"), "([^=,]+)=([%d.]+)") do
+			assert (indexOf[name], format .. " has no parameter " .. name)
+			assert (ARDOUR.LuaAPI.set_processor_param (plugin, indexOf[name], tonumber (value)),
+			        "cannot set " .. name .. " on " .. format)
+		end
 	end
+
+	-- The same program picked again, a while later as a user would, takes the moved controls
+	-- back to the program's; the test reads Mix as Ardour shows it once the engine has run (the
+	-- plug-in reports the values it loads with its next blocks).
+	move_controls ()
+	ARDOUR.LuaAPI.usleep (300000)
+	assert (hosted:load_preset (preset), "cannot load the preset again on " .. format)
+	ARDOUR.LuaAPI.usleep (300000)
+	local mix = ARDOUR.LuaAPI.get_processor_param (plugin, indexOf["Mix"])
+	report ("repicked-mix", format, mix)
+	move_controls ()
 end
 
 start_dummy_engine ()

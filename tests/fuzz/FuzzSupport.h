@@ -95,7 +95,7 @@ struct SharedProcessor
         const auto& presets = processor->getPresetManager();
         if (! (processor->getParameters().state == defaultTree && processor->editorScale == defaultScale
                && processor->simpleMode == defaultSimpleMode && processor->getActiveSlot() == 0
-               && processor->getCurrentProgram() == 0 && presets.getCurrentIndex() == 0
+               && processor->getStoredProgram() == 0 && presets.getCurrentIndex() == 0
                && presets.getCurrentName() == "Init" && ! presets.isDirty()))
             return false;
 

@@ -12,7 +12,7 @@ static void requireLegalSettings (cindral::CindralProcessor& processor)
     const auto scale = processor.editorScale;
     const auto scaleIsLegal = scale == 0.0f || (scale >= cindral::ui::kMinimumEditorScale && scale <= cindral::ui::kMaximumEditorScale);
     const auto slotIsLegal = processor.getActiveSlot() == 0 || processor.getActiveSlot() == 1;
-    const auto programIsLegal = processor.getCurrentProgram() >= 0 && processor.getCurrentProgram() < processor.getNumPrograms();
+    const auto programIsLegal = processor.getStoredProgram() >= 0 && processor.getStoredProgram() < processor.getNumPrograms();
     if (! (scaleIsLegal && slotIsLegal && programIsLegal))
         __builtin_trap();
 }

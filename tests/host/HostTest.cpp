@@ -250,6 +250,65 @@ TEST_F (HostedVst3, ShowsItsParametersAndPrograms)
     EXPECT_EQ (plugin.getProgramName (24), "Machine Room");
 }
 
+// VST3 hosts pick programs through a parameter, and JUCE's wrapper passes a pick on only when it
+// differs from the program the plug-in reports. A program picked by the user (a moment after the
+// instance was made or given a session) loads every time; a session handed back stays as saved.
+TEST_F (HostedVst3, APickedProgramLoadsEveryTime)
+{
+    constexpr int wellDone = 3;
+    const auto pick = [] (juce::AudioPluginInstance& plugin, int program)
+    {
+        runMessageLoop (250);
+        plugin.setCurrentProgram (program);
+        renderSine (plugin, 1);
+    };
+    // The patch as the plug-in saves it: its name and a control's plain value.
+    const auto patchOf = [] (juce::AudioPluginInstance& plugin)
+    {
+        const auto state = cindral::tools::readHostedState (plugin);
+        const auto* patch = state.has_value() ? state->session->getChildByName ("CINDRAL") : nullptr;
+        return patch != nullptr ? *patch : juce::XmlElement ("NONE");
+    };
+    const auto plainValue = [] (const juce::XmlElement& patch, const char* id)
+    {
+        const auto* value = patch.getChildByAttribute ("id", id);
+        return value != nullptr ? value->getDoubleAttribute ("value", -1.0) : -1.0;
+    };
+
+    auto& plugin = *loaded.instance;
+    plugin.prepareToPlay (kRate, kBlock);
+    auto& mix = *findParameter (plugin, "Mix");
+
+    pick (plugin, 0);
+    EXPECT_EQ (patchOf (plugin).getStringAttribute ("presetName"), "Off") << "Off picked on a new instance";
+    EXPECT_EQ (plainValue (patchOf (plugin), "zovaz"), 0.0);
+
+    pick (plugin, wellDone);
+    mix.setValueNotifyingHost (0.4f);
+    renderSine (plugin, 1);
+    ASSERT_EQ (plainValue (patchOf (plugin), "mix"), 40.0);
+    pick (plugin, wellDone);
+    EXPECT_EQ (plainValue (patchOf (plugin), "mix"), 100.0) << "Well Done picked again after Mix was turned";
+    EXPECT_EQ (plainValue (patchOf (plugin), "zovaz"), 70.0);
+
+    mix.setValueNotifyingHost (0.4f);
+    renderSine (plugin, 1);
+    juce::MemoryBlock session;
+    plugin.getStateInformation (session);
+    auto reopened = loadFrom (format, vst3Plugin().getFullPathName());
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->prepareToPlay (kRate, kBlock);
+    reopened.instance->setStateInformation (session.getData(), (int) session.getSize());
+    renderSine (*reopened.instance, 1);
+    runMessageLoop (250);
+    EXPECT_EQ (plainValue (patchOf (*reopened.instance), "mix"), 40.0) << "the session as saved, not the program it came from";
+
+    pick (*reopened.instance, wellDone);
+    EXPECT_EQ (plainValue (patchOf (*reopened.instance), "mix"), 100.0) << "Well Done picked after reopening the edited session";
+    plugin.releaseResources();
+    reopened.instance->releaseResources();
+}
+
 // The VST3 variant of the in-process torture: the same abuse through JUCE's VST3 hosting, on the
 // thread VST3 hosts use to set up and process, with blocks no longer than the prepared size (a
 // VST3 host never sends longer ones).

@@ -214,6 +214,17 @@ TEST_F (RenderCommand, AFlacInputRendersAsTheSameSamplesInAWav)
     EXPECT_EQ (largestDifference (readFile (file ("from-wav.wav")).samples, readFile (file ("from-flac.wav")).samples), 0.0f);
 }
 
+// A new instance plays Init, which is no program: --preset Off (program 0) loads Off, and so
+// renders what Off's controls set out to play, not Init.
+TEST_F (RenderCommand, ThePresetNamedLoadsEvenWhenItIsTheProgramTheInstanceStartsAt)
+{
+    ASSERT_EQ (run ({ "tones.wav", "init.wav" }).status, 0);
+    ASSERT_EQ (run ({ "--preset", "Off", "tones.wav", "off.wav" }).status, 0);
+    ASSERT_EQ (run ({ "--set", "zovaz=0", "tones.wav", "off-by-hand.wav" }).status, 0);
+    EXPECT_GT (largestDifference (readFile (file ("init.wav")).samples, readFile (file ("off.wav")).samples), 0.01f);
+    EXPECT_EQ (largestDifference (readFile (file ("off-by-hand.wav")).samples, readFile (file ("off.wav")).samples), 0.0f);
+}
+
 TEST_F (RenderCommand, EachFileOfABatchRendersAsItDoesOnItsOwn)
 {
     // A loud file first: what it leaves in the compressor, auto gain or the LFO must not reach

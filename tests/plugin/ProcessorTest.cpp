@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -118,15 +119,65 @@ TEST (Processor, ProgramsAreTheFactoryBank)
         EXPECT_FALSE (processor.getProgramName (i).isEmpty());
 
     processor.setCurrentProgram (3);
-    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.getStoredProgram(), 3);
     EXPECT_EQ (processor.getPresetManager().getCurrentName(), "Well Done");
     EXPECT_FLOAT_EQ (processor.getParameterCache()[param::zovaz]->load(), 70.0f);
 
     for (auto outside : { 25, -1 })
     {
         processor.setCurrentProgram (outside);
-        EXPECT_EQ (processor.getCurrentProgram(), 3);
+        EXPECT_EQ (processor.getStoredProgram(), 3);
     }
+}
+
+// JUCE's VST3 wrapper loads a program the host picks only when it differs from the current
+// one, and reads the current one as it connects an instance and as it hands over a session.
+TEST (Processor, ReportsTheProgramOnlyWhileThePatchIsThatProgram)
+{
+    const auto afterTheHandover = [] { juce::Thread::sleep (250); };
+
+    CindralProcessor processor;
+    auto& presets = processor.getPresetManager();
+    EXPECT_EQ (processor.getCurrentProgram(), 0) << "a new instance reports the program it stores";
+    afterTheHandover();
+    EXPECT_EQ (processor.getCurrentProgram(), -1) << "Init is no program: picking Off must load it";
+
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] {
+        { "a control turned", [&] { processor.getParameters().getParameter (kParamSpecs[param::mix].id)->setValueNotifyingHost (0.4f); } },
+        { "randomized", [&] { presets.randomize(); } },
+        { "reset to Init", [&] { presets.loadDefaults(); } },
+    };
+    for (const auto& c : cases)
+    {
+        processor.setCurrentProgram (3);
+        c.apply();
+        EXPECT_EQ (processor.getCurrentProgram(), -1) << c.change;
+    }
+
+    // The editor loading a factory preset makes the patch that program.
+    presets.loadFactoryPreset (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+
+    // A session edited away from Well Done: reported as stored while the host reads it.
+    processor.setCurrentProgram (3);
+    processor.getParameters().getParameter (kParamSpecs[param::mix].id)->setValueNotifyingHost (0.4f);
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+    CindralProcessor reopened;
+    afterTheHandover();
+    reopened.setStateInformation (session.getData(), (int) session.getSize());
+    EXPECT_EQ (reopened.getCurrentProgram(), 3);
+    afterTheHandover();
+    EXPECT_EQ (reopened.getCurrentProgram(), -1);
+    EXPECT_EQ (reopened.getStoredProgram(), 3);
 }
 
 TEST (Processor, FreshInstanceStartsAtInit)

@@ -176,7 +176,7 @@ TEST (SessionState, RoundTripRestoresEveryParameterAndFieldAndSavesTheSameBytes)
 
     EXPECT_EQ (restored.editorScale, 1.37f);
     EXPECT_TRUE (restored.simpleMode);
-    EXPECT_EQ (restored.getCurrentProgram(), 3);
+    EXPECT_EQ (restored.getStoredProgram(), 3);
     EXPECT_EQ (restored.getRenderQuality(), 2);
     EXPECT_EQ (saveState (restored), saved);
 }
@@ -236,7 +236,7 @@ TEST (SessionState, SessionFieldsAreClampedOrDefaulted)
         restoreState (processor, wrapXml (*xml));
 
         EXPECT_EQ (processor.getActiveSlot(), c.expectedActiveSlot) << c.attribute << "=" << c.text;
-        EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram) << c.attribute << "=" << c.text;
+        EXPECT_EQ (processor.getStoredProgram(), c.expectedProgram) << c.attribute << "=" << c.text;
     }
 }
 
@@ -272,7 +272,7 @@ TEST (SessionState, MissingSessionFieldsFallBackToDefaults)
     EXPECT_EQ (processor.editorScale, 0.0f);
     EXPECT_FALSE (processor.simpleMode);
     EXPECT_EQ (processor.getActiveSlot(), 0);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getStoredProgram(), 0);
     EXPECT_EQ (processor.getRenderQuality(), CindralProcessor::kRenderSameAsQuality);
 }
 
@@ -344,7 +344,7 @@ TEST (SessionState, BareParameterTreeRestoresOnlyTheParameters)
     EXPECT_EQ (processor.editorScale, 1.5f);
     EXPECT_TRUE (processor.simpleMode);
     EXPECT_EQ (processor.getActiveSlot(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_EQ (processor.getStoredProgram(), 4);
     EXPECT_TRUE (savedSlot (processor, "A").isEquivalentTo (slotA));
 }
 
@@ -683,7 +683,7 @@ TEST (SessionState, LegacySessionFixtureKeepsLoading)
     restoreState (processor, wrapText (fixture.loadFileAsString()));
 
     EXPECT_EQ (processor.getActiveSlot(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.getStoredProgram(), 3);
     EXPECT_FLOAT_EQ (processor.editorScale, 1.25f);
     EXPECT_TRUE (processor.simpleMode);
     EXPECT_EQ (processor.getRenderQuality(), CindralProcessor::kRenderSameAsQuality);

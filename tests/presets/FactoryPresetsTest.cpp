@@ -44,7 +44,7 @@ TEST_F (FactoryPresets, EveryPresetAppliesItsValuesAndNamesItself)
     for (int index = 0; index < kNumFactoryPresets; ++index)
     {
         processor.setCurrentProgram (index);
-        EXPECT_EQ (processor.getCurrentProgram(), index);
+        EXPECT_EQ (processor.getStoredProgram(), index);
         EXPECT_EQ (presets.getCurrentName(), bank[(size_t) index].name);
         EXPECT_EQ (presets.getCurrentIndex(), index);
         EXPECT_FALSE (presets.isDirty());
@@ -130,7 +130,7 @@ TEST_F (FactoryPresets, OutOfRangeProgramsChangeNothing)
     }
 
     EXPECT_EQ (allPlainValues(), before);
-    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.getStoredProgram(), 3);
     EXPECT_EQ (presets.getCurrentIndex(), 3);
     EXPECT_TRUE (processor.getProgramName (kNumFactoryPresets).isEmpty());
 }

@@ -99,7 +99,7 @@ TEST_F (PresetStore, SavedFileIsTheParameterTreeAndLoadsBack)
     EXPECT_EQ (plain (param::pitchMode), 2.0f);
     EXPECT_EQ (presets.getCurrentName(), "Round Trip");
     EXPECT_EQ (presets.getCurrentIndex(), 25);
-    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (processor.getStoredProgram(), 5);
 }
 
 TEST_F (PresetStore, SavingUnderAnExistingNameReplacesTheFile)

@@ -87,6 +87,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     auto plugin = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
     if (plugin == nullptr)
         throw Failure { "cannot load the plug-in: " + error };
+
+    // As in a DAW, the plug-in has settled before a program is picked: it takes a pick within a
+    // moment of its start for the host reading the program it began with.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
     return plugin;
 }
 
