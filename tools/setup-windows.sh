@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs the mingw-w64 toolchain on top of the build's packages and builds static libpng and
 # libjpeg for the Windows cross build into build/windows-deps,
-# from Debian's own source packages: Debian's JUCE leaves out its bundled copies of both, and mingw
-# has no package of them. apt reads a private copy of the machine's sources turned into deb-src
-# entries, so the system's apt configuration stays as it is.
+# from Debian's own source packages (tools/fetch-debian-source.sh): Debian's JUCE leaves out its
+# bundled copies of both, and mingw has no package of them.
 # Idempotent: quiet when the libraries are present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,39 +16,9 @@ prefix=$PWD/build/windows-deps
 
 echo "Building static libpng and libjpeg for mingw-w64 into $prefix"
 work=$prefix/src
-apt_dir=$work/apt
 rm -rf "$work"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial" \
-         "$prefix/include" "$prefix/lib"
-
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$list" ] && sed -n 's/^deb /deb-src /p' "$list" >> "$apt_dir/sources.list.d/system.list"
-done
-for sources in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$sources" ] && sed 's/^Types:.*/Types: deb-src/' "$sources" > "$apt_dir/sources.list.d/$(basename "$sources")"
-done
-
-apt_options=(
-    -o Dir::Etc::SourceList=/dev/null
-    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-    -o Dir::State::Lists="$apt_dir/lists"
-    -o Dir::Cache::Archives="$apt_dir/archives"
-    -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
-    -o APT::Sandbox::User="$(id -un)"
-)
-apt-get "${apt_options[@]}" -qq update
-
-# Newest version first; a mirror may list a source version whose files it does not carry.
-fetch_source() {
-    local version
-    for version in $(apt-cache "${apt_options[@]}" madison "$1" | awk -F' [|] ' '/Sources$/ { print $2 }' | sort -rV); do
-        (cd "$work" && apt-get "${apt_options[@]}" -qq source "$1=$version" >/dev/null 2>&1) && return 0
-    done
-    echo "No source package of $1 could be fetched" >&2
-    return 1
-}
-fetch_source libjpeg-turbo
-fetch_source libpng1.6
+mkdir -p "$work" "$prefix/include" "$prefix/lib"
+bash tools/fetch-debian-source.sh "$work" libjpeg-turbo libpng1.6
 
 toolchain=(--toolchain "$PWD/cmake/mingw-w64-x86_64.cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev
            -DCMAKE_INSTALL_PREFIX="$prefix")

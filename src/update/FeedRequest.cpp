@@ -2,9 +2,7 @@
 
 #include "shared/UntrustedText.h"
 
-#if ! JUCE_WINDOWS
- #include <curl/curl.h>
-#endif
+#include "update/CurlLibrary.h"
 
 namespace cindral
 {
@@ -120,13 +118,6 @@ namespace
     // itself has nothing due sooner.
     constexpr int kPollIntervalMs = 1000;
 
-    void initialiseCurl()
-    {
-        // Not thread-safe in every libcurl; a function-local static is.
-        static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
-        juce::ignoreUnused (initialised);
-    }
-
     /** Keeps one byte more than a feed may hold, then ends the transfer. */
     size_t appendUpToLimit (char* data, size_t size, size_t count, void* userData)
     {
@@ -147,27 +138,27 @@ constexpr auto kCertificateBundle = "/etc/ssl/certs/ca-certificates.crt";
 class FeedRequest::Transfer
 {
 public:
-    Transfer (const juce::URL& url, FirstAddress firstAddress, int deadlineMs)
-        : easy (curl_easy_init()), multi (curl_multi_init())
+    Transfer (const CurlLibrary& curlToUse, const juce::URL& url, FirstAddress firstAddress, int deadlineMs)
+        : curl (curlToUse), easy (curl.easyInit()), multi (curl.multiInit())
     {
         const auto address = url.toString (true);
         const auto* firstProtocols = firstAddress == FirstAddress::httpOrHttps ? "http,https" : "https";
 
         ready = easy != nullptr && multi != nullptr
-             && curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, firstProtocols) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_MAXREDIRS, (long) maxRedirects) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) connectionTimeoutMs) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) deadlineMs) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_PROTOCOLS_STR, firstProtocols) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_MAXREDIRS, (long) maxRedirects) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) connectionTimeoutMs) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_TIMEOUT_MS, (long) deadlineMs) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
              // Cleaning up does not wait for a name lookup still running.
-             && curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, appendUpToLimit) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &body) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_WRITEFUNCTION, appendUpToLimit) == CURLE_OK
+             && curl.easySetopt (easy, CURLOPT_WRITEDATA, &body) == CURLE_OK
              && useCertificateBundle()
-             && curl_multi_add_handle (multi, easy) == CURLM_OK;
+             && curl.multiAddHandle (multi, easy) == CURLM_OK;
     }
 
     /** Loading the trust store happens inside one libcurl call that no cancel reaches. Reading
@@ -180,33 +171,33 @@ public:
         if (! bundle.existsAsFile())
             return true;
 
-        return curl_easy_setopt (easy, CURLOPT_CAINFO, kCertificateBundle) == CURLE_OK
-            && curl_easy_setopt (easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+        return curl.easySetopt (easy, CURLOPT_CAINFO, kCertificateBundle) == CURLE_OK
+            && curl.easySetopt (easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
     }
 
     ~Transfer()
     {
         if (ready)
-            curl_multi_remove_handle (multi, easy);
+            curl.multiRemoveHandle (multi, easy);
         if (easy != nullptr)
-            curl_easy_cleanup (easy);
+            curl.easyCleanup (easy);
         if (multi != nullptr)
-            curl_multi_cleanup (multi);
+            curl.multiCleanup (multi);
     }
 
     juce::String run (const std::atomic<bool>& cancelled)
     {
         for (int running = 1; running > 0;)
         {
-            if (! ready || cancelled || curl_multi_perform (multi, &running) != CURLM_OK)
+            if (! ready || cancelled || curl.multiPerform (multi, &running) != CURLM_OK)
                 return {};
 
-            if (running > 0 && curl_multi_poll (multi, nullptr, 0, kPollIntervalMs, nullptr) != CURLM_OK)
+            if (running > 0 && curl.multiPoll (multi, nullptr, 0, kPollIntervalMs, nullptr) != CURLM_OK)
                 return {};
         }
 
         int numQueued = 0;
-        const auto* message = curl_multi_info_read (multi, &numQueued);
+        const auto* message = curl.multiInfoRead (multi, &numQueued);
         const auto result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
         const auto cutAtTheLimit = result == CURLE_WRITE_ERROR && body.getSize() > maxBodyBytes;
 
@@ -216,10 +207,11 @@ public:
     /** The one libcurl call made for another thread's handle. */
     void interrupt()
     {
-        curl_multi_wakeup (multi);
+        curl.multiWakeup (multi);
     }
 
 private:
+    const CurlLibrary& curl;
     CURL* const easy;
     CURLM* const multi;
     bool ready = false;
@@ -238,11 +230,15 @@ juce::String FeedRequest::read (const juce::URL& url, FirstAddress firstAddress)
     if (! mayStartAt (url, firstAddress))
         return {};
 
-   #if ! JUCE_WINDOWS
-    initialiseCurl();
-   #endif
-
+   #if JUCE_WINDOWS
     Transfer transfer (url, firstAddress, deadlineMs);
+   #else
+    const auto* curl = CurlLibrary::get();
+    if (curl == nullptr)
+        return {};
+
+    Transfer transfer (*curl, url, firstAddress, deadlineMs);
+   #endif
     if (! begin (transfer))
         return {};
 

@@ -77,6 +77,14 @@ TEST_F (Lv2Bundle, DeclaresADistortionPlugin)
                                  uri (LV2_CORE__DistortionPlugin).get()));
 }
 
+TEST_F (Lv2Bundle, DeclaresTheBuildsVersion)
+{
+    // The major number is part of the plug-in's URI in LV2; the bundle states the other two.
+    const auto version = juce::StringArray::fromTokens (JucePlugin_VersionString, ".", {});
+    EXPECT_EQ (lilv_node_as_int (property (pluginUri.get(), LV2_CORE__minorVersion).get()), version[1].getIntValue());
+    EXPECT_EQ (lilv_node_as_int (property (pluginUri.get(), LV2_CORE__microVersion).get()), version[2].getIntValue());
+}
+
 TEST_F (Lv2Bundle, EveryLabelledValueIsTheIndexOfTheItemItNames)
 {
     const auto parameters = writableParameters();

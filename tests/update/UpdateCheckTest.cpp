@@ -300,5 +300,37 @@ TEST (UpdateCheckRequest, RedirectsLeavingHttpsAreRefused)
     EXPECT_EQ (target.getRequestCount(), 0);
 }
 
+/** The feed a release publishes (latest.json, which the build writes from its own version). */
+juce::String releaseFeed()
+{
+    return juce::File (CINDRAL_RELEASE_FEED).loadFileAsString();
+}
+
+TEST (ReleaseFeed, TheCheckOfThisBuildFindsNoUpdateInItsOwnRelease)
+{
+    LoopbackFeedServer server (releaseFeed());
+    UpdateCheck check;
+    check.setFetch (loopbackFetch (server.getUrl()));
+
+    check.start();
+    runMessageLoopUntil ([&] { return server.getRequestCount() > 0; });
+    // Well past the answer, so a worker that published would have done so before the stop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    check.stop();
+
+    EXPECT_EQ (server.getRequestCount(), 1);
+    EXPECT_FALSE (check.getInfo().available);
+}
+
+TEST (ReleaseFeed, AnOlderBuildIsOfferedThisVersionAndItsPage)
+{
+    const auto feed = releaseFeed();
+    const auto info = parseUpdateInfo (feed, "0.9");
+
+    EXPECT_TRUE (info.available);
+    EXPECT_EQ (info.latestVersion, JucePlugin_VersionString);
+    EXPECT_EQ (info.pageUrl, juce::JSON::parse (feed)["page"].toString());
+}
+
 } // namespace
 } // namespace cindral

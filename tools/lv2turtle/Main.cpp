@@ -4,9 +4,10 @@
 //
 // The generator declares a choice parameter's range in items (0 .. N-1) but writes its labelled
 // values (lv2:scalePoint) on a 0..1 scale, so a host's menu selects the wrong item; it also gives
-// the plug-in no class beyond lv2:Plugin and an empty mailbox that hosts read as the file's own
-// address. Each labelled value is rewritten to its item index once its label is checked against
-// the parameter table; anything that does not look as expected stops the build.
+// the plug-in no class beyond lv2:Plugin, an empty mailbox that hosts read as the file's own
+// address, and no version, so hosts list the plug-in without a number. Each labelled value is
+// rewritten to its item index once its label is checked against the parameter table; anything
+// that does not look as expected stops the build.
 
 #include "shared/ParameterTable.h"
 
@@ -94,6 +95,21 @@ juce::String withPluginClass (const juce::String& turtle, const juce::String& ne
     return turtle.replace (generated, "\ta lv2:Plugin , " + kPluginClass + " ;\n\t" + nextProperty);
 }
 
+/** LV2 versions a plug-in by its minor and micro numbers; the major one is part of its URI. */
+juce::String withVersion (const juce::String& turtle)
+{
+    if (turtle.contains ("lv2:minorVersion"))
+        return turtle;
+
+    const auto name = juce::String ("\tdoap:name \"") + JucePlugin_Name + "\" ;\n";
+    if (! turtle.contains (name))
+        throw Failure { "dsp.ttl does not name the plug-in as expected" };
+
+    const auto numbers = juce::StringArray::fromTokens (JucePlugin_VersionString, ".", {});
+    return turtle.replace (name, name + "\tlv2:minorVersion " + numbers[1] + " ;\n"
+                                      + "\tlv2:microVersion " + numbers[2] + " ;\n");
+}
+
 void correctBundle (const juce::File& bundle)
 {
     const auto dspFile = bundle.getChildFile ("dsp.ttl");
@@ -110,7 +126,7 @@ void correctBundle (const juce::File& bundle)
                                               correctChoice (corrected.substring (range.getStart(), range.getEnd()), entry));
     }
 
-    corrected = withPluginClass (corrected, "doap:name", "dsp.ttl").replace ("\t\tfoaf:mbox <> ;\n", "");
+    corrected = withVersion (withPluginClass (corrected, "doap:name", "dsp.ttl").replace ("\t\tfoaf:mbox <> ;\n", ""));
     writeIfChanged (dspFile, dsp, corrected);
 
     const auto manifestFile = bundle.getChildFile ("manifest.ttl");

@@ -204,6 +204,11 @@ CindralEditor::~CindralEditor()
 void CindralEditor::parentHierarchyChanged()
 {
     hasBeenOnScreen = hasBeenOnScreen || isShowing();
+
+    // The Standalone's window has no About: its title names the version, as hosts do for a plug-in.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+            window->setName (juce::String (JucePlugin_Name) + " " + JucePlugin_VersionString);
 }
 
 void CindralEditor::visibilityChanged()
