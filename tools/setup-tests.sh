@@ -16,3 +16,6 @@ bash "$tools/apt-install.sh" \
     clang libclang-rt-14-dev llvm-14 \
     wine wine64
 bash "$tools/setup-windows.sh"
+# The release's packaging step, which the package tests run, and lilv's command-line tools.
+bash "$tools/setup-release.sh"
+bash "$tools/apt-install.sh" lilv-utils
