@@ -138,6 +138,22 @@ void expectPresetInfo (CindralProcessor& processor, const juce::String& name, in
     EXPECT_EQ (presets.isDirty(), dirty);
 }
 
+/** The plain values a saved compare slot holds, in table order. */
+PlainValues slotValues (const juce::ValueTree& slot)
+{
+    PlainValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = (float) slot.getChildWithProperty ("id", juce::String (kParamSpecs[i].id))["value"];
+    return values;
+}
+
+void expectSlotPresetInfo (const juce::ValueTree& slot, const juce::String& name, int index, bool dirty)
+{
+    EXPECT_EQ (slot["presetName"].toString(), name);
+    EXPECT_EQ ((int) slot["presetIndex"], index);
+    EXPECT_EQ ((bool) slot["presetDirty"], dirty);
+}
+
 TEST (SessionState, FreshInstanceFillsBothSlotsWithTheDefaultPatchNamedInit)
 {
     CindralProcessor processor;
@@ -601,6 +617,54 @@ TEST (SessionState, ResettingTheActiveSlotIsAnUndoStepOfItsOwn)
 
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ (readPlainValues (processor), loaded);
+}
+
+// A click on the lit slot keeps what plays: the patch as it is now goes into the slot and comes
+// back out, rather than the patch the slot held when it was last left.
+TEST (SessionState, SelectingTheActiveSlotKeepsThePatchAndStoresIt)
+{
+    CindralProcessor processor;
+    const auto slotB = savedSlot (processor, "B").createCopy();
+    const auto live = loadModifiedPatch (processor, "Live Edit", 8);
+
+    processor.selectSlot (0);
+
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_EQ (readPlainValues (processor), live);
+    expectPresetInfo (processor, "Live Edit", 8, true);
+
+    const auto slotA = savedSlot (processor, "A");
+    expectNearlyEqual (slotValues (slotA), live);
+    expectSlotPresetInfo (slotA, "Live Edit", 8, true);
+    EXPECT_TRUE (savedSlot (processor, "B").isEquivalentTo (slotB));
+}
+
+// A double click on the lit slot starts that slot over from the default patch named "Init", in
+// the slot as well as live; the other slot keeps its own patch.
+TEST (SessionState, ResettingTheActiveSlotStartsItOverAndLeavesTheOther)
+{
+    CindralProcessor processor;
+    processor.selectSlot (1);
+    const auto inB = loadModifiedPatch (processor, "In B", 11);
+    processor.selectSlot (0);
+    setUnevenValues (processor, 0.61f);
+    processor.getPresetManager().setPresetInfo (6, "In A", true);
+    processor.selectSlot (1);
+    processor.selectSlot (0);
+
+    processor.resetSlot (0);
+
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    expectNearlyEqual (readPlainValues (processor), tableDefaults());
+    expectPresetInfo (processor, "Init", 0, false);
+
+    const auto slotA = savedSlot (processor, "A");
+    expectNearlyEqual (slotValues (slotA), tableDefaults());
+    expectSlotPresetInfo (slotA, "Init", 0, false);
+
+    processor.selectSlot (1);
+    EXPECT_EQ (readPlainValues (processor), inB);
+    expectPresetInfo (processor, "In B", 11, true);
 }
 
 TEST (SessionState, CopySlotToOtherMakesBEqualToA)

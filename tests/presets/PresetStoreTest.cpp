@@ -1,7 +1,11 @@
 #include "presets/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <functional>
 #include <limits>
 
 namespace cindral::test
@@ -200,6 +204,72 @@ TEST_F (PresetStore, BrokenFilesAreRefusedAndChangeNothing)
 
     EXPECT_FALSE (presets.deleteUserPreset ("Folder"));
     EXPECT_TRUE (presetFile ("Folder").isDirectory());
+}
+
+/** For its lifetime, no file this process writes may grow beyond a few bytes, as on a disk with
+    almost no room left: a write that would go past that is cut short. */
+class ScopedNearlyFullDisk
+{
+public:
+    ScopedNearlyFullDisk()
+        : previousSignalHandler (std::signal (SIGXFSZ, SIG_IGN)) // a write starting at the limit would end the process
+    {
+        getrlimit (RLIMIT_FSIZE, &previousLimit);
+        const rlimit nearlyFull { kRoomLeftInBytes, previousLimit.rlim_max };
+        setrlimit (RLIMIT_FSIZE, &nearlyFull);
+    }
+
+    ~ScopedNearlyFullDisk()
+    {
+        setrlimit (RLIMIT_FSIZE, &previousLimit);
+        std::signal (SIGXFSZ, previousSignalHandler);
+    }
+
+private:
+    static constexpr rlim_t kRoomLeftInBytes = 100;
+
+    void (*previousSignalHandler) (int);
+    rlimit previousLimit {};
+};
+
+// A save that cannot be written completely leaves the preset of that name as it was, and the bar
+// goes on naming what plays: the name, index and mark stay.
+TEST_F (PresetStore, AFailedSaveKeepsTheOldFileAndTheCurrentPreset)
+{
+    setPlain (param::zovaz, 10.0f);
+    ASSERT_TRUE (presets.saveUserPreset ("Keep"));
+    const auto keptFile = presetFile ("Keep").loadFileAsString();
+    ASSERT_TRUE (presetFile ("Blocked").getChildFile ("inside").create());
+    const auto blockedContent = presetFile ("Blocked").findChildFiles (juce::File::findFilesAndDirectories, true);
+
+    presets.loadFactoryPreset (3);
+    setPlain (param::zovaz, 60.0f);
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> save;
+    };
+
+    const Case cases[] {
+        { "the disk fills", [this] { ScopedNearlyFullDisk disk; return presets.saveUserPreset ("Keep"); } },
+        { "a folder in the way", [this] { return presets.saveUserPreset ("Blocked"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presets.setPresetInfo (3, "Well Done", true);
+        EXPECT_FALSE (c.save());
+
+        EXPECT_EQ (presets.getCurrentName(), "Well Done");
+        EXPECT_EQ (presets.getCurrentIndex(), 3);
+        EXPECT_TRUE (presets.isDirty());
+        EXPECT_EQ (presetFile ("Keep").loadFileAsString(), keptFile);
+        EXPECT_EQ (presetFile ("Blocked").findChildFiles (juce::File::findFilesAndDirectories, true), blockedContent);
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "no temporary file is left";
+        EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ("Keep"));
+    }
 }
 
 TEST_F (PresetStore, HostileNamesAreRefusedAndNothingOutsideIsTouched)
