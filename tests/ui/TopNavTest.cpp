@@ -350,6 +350,22 @@ TEST_F (TopNavTest, SavingOverAListedNameAsksFirst)
     EXPECT_EQ (numPresetFiles(), 1);
 }
 
+// A throw keeps the index of the user preset it replaced but is named "Random": deleting "this
+// preset" then would delete whatever the user saved as "Random", and the preset it came from is
+// not playing any more.
+TEST_F (TopNavTest, AThrowOverAUserPresetOffersNoDelete)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Random"));
+    ASSERT_TRUE (presets().saveUserPreset ("Lead"));
+    ASSERT_TRUE (presets().loadUserPreset ("Lead"));
+    presets().randomize();
+    const auto editor = openEditor();
+
+    for (const auto& item : itemsOf (editor->getTopNav().buildPresetMenu()))
+        EXPECT_NE (item.id, TopNav::kDeleteItemId) << item.text;
+    EXPECT_TRUE (presetFile ("Random").existsAsFile());
+}
+
 TEST_F (TopNavTest, DeletingTheCurrentUserPresetLoadsTheFirstFactoryPreset)
 {
     ASSERT_TRUE (presets().saveUserPreset ("Doomed"));

@@ -227,7 +227,8 @@ juce::PopupMenu TopNav::buildPresetMenu() const
 
     menu.addSeparator();
     menu.addItem (kSaveAsItemId, "SAVE AS...");
-    if (current >= numFactoryPresets)
+    // Only while the user preset plays under its own name: a throw or Init keeps its index.
+    if (manager.isUserPreset())
         menu.addItem (kDeleteItemId, "DELETE THIS PRESET");
 
     return menu;
