@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ParameterTable.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -12,7 +14,7 @@ namespace cindral
     jittering control does not rebuild coefficients every block. */
 namespace highpass
 {
-    constexpr float kLowestCornerHz = 20.0f;
+    constexpr float kLowestCornerHz = kHighPassOffBelowHz;
     constexpr float kRedesignStepHz = 0.25f;
     constexpr float kButterworthQ = 0.70710677f;
     constexpr float kHighestCornerPerSampleRate = 0.45f;

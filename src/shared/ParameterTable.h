@@ -31,6 +31,9 @@ struct ParamSpec
 
 inline constexpr int kNumParameters = 37;
 
+/** The low cut's and bass mono's high-passes are off below this corner, and read "OFF". */
+inline constexpr float kHighPassOffBelowHz = 20.0f;
+
 /** Parameter indices, in table order. */
 namespace param
 {

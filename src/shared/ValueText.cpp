@@ -29,9 +29,6 @@ namespace
         return (value > 0.0f ? "+" : "") + digits;
     }
 
-    /** The low cut and bass mono do nothing below 20 Hz, and read so. */
-    constexpr float kOffBelowHz = 20.0f;
-
     bool isOffBelowTwentyHertz (int parameterIndex)
     {
         return parameterIndex == param::lowcutFreq || parameterIndex == param::bassMono;
@@ -139,7 +136,7 @@ juce::String parameterValueText (int parameterIndex, float plainValue)
         case ParamKind::Bool:   return plainValue >= 0.5f ? "ON" : "OFF";
         case ParamKind::Float:
         case ParamKind::Int:
-            if (isOffBelowTwentyHertz (parameterIndex) && plainValue < kOffBelowHz)
+            if (isOffBelowTwentyHertz (parameterIndex) && plainValue < kHighPassOffBelowHz)
                 return "OFF";
             return numberText (entry, plainValue);
     }

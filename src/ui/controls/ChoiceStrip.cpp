@@ -7,7 +7,6 @@ namespace cindral::ui
 
 namespace
 {
-    constexpr double kFocusSeconds = 0.12;
     constexpr float kWellHeight = 36.0f;
     constexpr float kSegmentMinControlWidth = 56.0f;
     constexpr float kStepperArrowEdge = 26.0f;
@@ -210,12 +209,12 @@ bool ChoiceStrip::animate (double elapsedSeconds)
 
 void ChoiceStrip::focusGained (FocusChangeType)
 {
-    focus.animateTo (1.0f, kFocusSeconds);
+    focus.animateTo (1.0f, tokens().motion.focus);
 }
 
 void ChoiceStrip::focusLost (FocusChangeType)
 {
-    focus.animateTo (0.0f, kFocusSeconds);
+    focus.animateTo (0.0f, tokens().motion.focus);
 }
 
 int ChoiceStrip::zoneAt (float x) const

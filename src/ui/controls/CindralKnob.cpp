@@ -17,7 +17,6 @@ namespace
     constexpr float kWheelStep = 0.25f;
     constexpr float kTiltPerPixel = 0.08f;
     constexpr float kMaxTilt = 3.0f;
-    constexpr double kFocusSeconds = 0.12;
 
     constexpr float kLabelAreaHeight = 34.0f;
     constexpr float kLabelGap = 2.0f;
@@ -388,12 +387,12 @@ float CindralKnob::atLeastOneChoice (float step) const
 
 void CindralKnob::focusGained (FocusChangeType)
 {
-    focus.animateTo (1.0f, kFocusSeconds);
+    focus.animateTo (1.0f, tokens().motion.focus);
 }
 
 void CindralKnob::focusLost (FocusChangeType)
 {
-    focus.animateTo (0.0f, kFocusSeconds);
+    focus.animateTo (0.0f, tokens().motion.focus);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> CindralKnob::createAccessibilityHandler()

@@ -8,7 +8,6 @@ namespace cindral::ui
 
 namespace
 {
-    constexpr double kFocusSeconds = 0.12;
     constexpr float kDimmedOpacityLoss = 0.62f;
 
     constexpr float kKeyHeight = 36.0f;
@@ -330,12 +329,12 @@ bool GlassButton::keyPressed (const juce::KeyPress& key)
 
 void GlassButton::focusGained (FocusChangeType)
 {
-    focus.animateTo (1.0f, kFocusSeconds);
+    focus.animateTo (1.0f, tokens().motion.focus);
 }
 
 void GlassButton::focusLost (FocusChangeType)
 {
-    focus.animateTo (0.0f, kFocusSeconds);
+    focus.animateTo (0.0f, tokens().motion.focus);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> GlassButton::createAccessibilityHandler()

@@ -201,6 +201,7 @@ namespace
         readMilliseconds (motion.hover, section["hover"]);
         readMilliseconds (motion.press, section["press"]);
         readMilliseconds (motion.settle, section["settle"]);
+        readMilliseconds (motion.focus, section["focus"]);
         readMilliseconds (motion.ambient, section["ambient"]);
     }
 

@@ -87,6 +87,8 @@ struct DesignTokens
         double hover = 0.16;
         double press = 0.09;
         double settle = 0.24;
+        /** The keyboard focus mark fading in and out. */
+        double focus = 0.12;
         double ambient = 3.6;
 
         double sheenCycle = 4.8;

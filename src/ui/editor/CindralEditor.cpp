@@ -24,7 +24,6 @@ namespace
 
     constexpr int kTicksPerSecond = 30;
     constexpr int kTooltipDelayMs = 700;
-    constexpr float kLowCutOffBelowHz = 20.0f;
     constexpr float kTopPlateCorner = 8.0f;
     constexpr float kModuleCorner = 6.0f;
     constexpr float kFrameCorner = 3.0f;
@@ -588,7 +587,7 @@ void CindralEditor::paintCaptionsAndReadouts (juce::Graphics& g) const
     drawCaption (g, "ON", kScatterOnCaption, scatterOn ? colours.ember400 : colours.textTertiary);
     drawParameterReadout (g, kScatterAmountReadout, param::scatterAmt, scatterOn);
 
-    const auto lowCutOn = context.plainValue (param::lowcutFreq) >= kLowCutOffBelowHz;
+    const auto lowCutOn = context.plainValue (param::lowcutFreq) >= kHighPassOffBelowHz;
     if (lowCutOn)
         drawParameterReadout (g, kLowCutReadout, param::lowcutFreq, true);
     else

@@ -38,7 +38,6 @@ namespace
     constexpr double kPhaseASecondsPerTurn = 3.0;
     constexpr float kColdBelow = 0.015f;
     constexpr float kMotionRepaintMargin = 2.0f;
-    constexpr double kFocusSeconds = 0.12;
 
     // The roast: raw wood and brass cooling towards a charred red.
     const juce::Colour kBrass { 0xffc9944b };
@@ -388,12 +387,12 @@ void RoosterHero::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 
 void RoosterHero::focusGained (FocusChangeType)
 {
-    focus.animateTo (1.0f, kFocusSeconds);
+    focus.animateTo (1.0f, tokens().motion.focus);
 }
 
 void RoosterHero::focusLost (FocusChangeType)
 {
-    focus.animateTo (0.0f, kFocusSeconds);
+    focus.animateTo (0.0f, tokens().motion.focus);
 }
 
 // The arrow keys turn the amount as they turn a knob, each press its own undo step.

@@ -12,7 +12,6 @@ namespace
 {
     constexpr float kUntouchedWidth = 100.0f;
     constexpr float kWidthTolerance = 0.5f;
-    constexpr float kBassMonoOffBelowHz = 20.0f;
 
     const juce::Rectangle<int> kWidthLabel { 16, 34, 116, 12 };
     const juce::Rectangle<int> kWidthKnob { 16, 48, 44, 44 };
@@ -62,7 +61,7 @@ StereoPanel::Readout StereoPanel::widthReadout() const
 
 StereoPanel::Readout StereoPanel::bassMonoReadout() const
 {
-    if (context.plainValue (param::bassMono) < kBassMonoOffBelowHz)
+    if (context.plainValue (param::bassMono) < kHighPassOffBelowHz)
         return { "OFF", false };
 
     return { formattedValue (context, param::bassMono), true };
