@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows VST3 and its host-level test in build/windows-test and runs them under
 # Wine through CTest: the import table check, then the host test (editor included) on a private
-# X server.
+# X server, and the release's installer of the bundle in a Wine prefix of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
