@@ -72,8 +72,9 @@ struct SharedProcessor
             defaultValues.push_back (parameter->getValue());
     }
 
-    /** A preset load changes the parameters' values and the preset's name, index and dirty
-        flag, nothing else; setting the values back is far cheaper than reading a session. */
+    /** A preset load changes the parameters' values, the preset's name, index and dirty flag
+        and the undo history, nothing else; setting them back is far cheaper than reading a
+        session. */
     void restoreDefaultParameters()
     {
         const auto& parameters = hostParameters();
@@ -84,6 +85,11 @@ struct SharedProcessor
         auto& presets = processor->getPresetManager();
         if (presets.getCurrentIndex() != 0 || presets.getCurrentName() != "Init" || presets.isDirty())
             presets.setCurrentPreset (0, "Init");
+
+        // A load is a step of the undo history, which keeps the last thirty or more. Kept beyond
+        // its input, each step is memory the input never gave back, so libFuzzer's leak check
+        // would scan the whole heap after a good part of the inputs.
+        processor->getUndoManager().clearUndoHistory();
     }
 
     /** True while the processor holds the tree, scalars, parameter values and preset name of
