@@ -1,5 +1,6 @@
 #include "plugin/CindralProcessor.h"
 #include "shared/ParameterTable.h"
+#include "presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -802,6 +803,73 @@ TEST (SessionState, EveryWayOfSettingAPatchLeavesTheHostExactValues)
 
         processor.getPresetManager().deleteUserPreset ("Kept");
     }
+}
+
+/** A file kept in the tests' fixtures folder. */
+juce::File fixtureFile (const juce::String& name)
+{
+    return juce::File (CINDRAL_TEST_SOURCE_DIR).getChildFile ("plugin/fixtures").getChildFile (name);
+}
+
+/** The plain values a saved patch lists, in table order, read from its text alone. */
+PlainValues valuesListedIn (const juce::XmlElement* patch)
+{
+    PlainValues values {};
+    for (size_t i = 0; i < kParamSpecs.size(); ++i)
+    {
+        const auto* entry = patch != nullptr ? patch->getChildByAttribute ("id", kParamSpecs[i].id) : nullptr;
+        values[i] = entry != nullptr ? (float) entry->getDoubleAttribute ("value") : std::nanf ("");
+    }
+    return values;
+}
+
+// A release is a promise to its users' projects: a session (both compare slots, every setting)
+// and a user preset as 1.5.4 wrote them are kept unchanged, and every later build reads them back
+// exactly. The expected values are those the files themselves list.
+TEST (SavedByAnEarlierVersion, TheSessionOf154RestoresItsValuesNamesSlotsAndSettings)
+{
+    const auto text = fixtureFile ("session-1.5.4.xml").loadFileAsString();
+    const auto saved = juce::parseXML (text);
+    ASSERT_NE (saved, nullptr);
+    const auto* compare = saved->getChildByName ("COMPARE");
+    const auto* slotA = compare != nullptr ? compare->getChildByName ("A") : nullptr;
+    ASSERT_NE (slotA, nullptr);
+
+    CindralProcessor processor;
+    restoreState (processor, wrapText (text));
+
+    expectNearlyEqual (readPlainValues (processor), valuesListedIn (saved->getChildByName ("CINDRAL")));
+    expectPresetInfo (processor, "Random", 7, true);
+    EXPECT_EQ (processor.editorScale, 1.25f);
+    EXPECT_TRUE (processor.simpleMode);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    EXPECT_EQ (processor.getStoredProgram(), 7);
+    EXPECT_EQ (processor.getRenderQuality(), 2);
+
+    processor.selectSlot (0);
+    expectNearlyEqual (readPlainValues (processor), valuesListedIn (slotA->getChildByName ("CINDRAL")));
+    expectPresetInfo (processor, "Well Done", 3, false);
+
+    processor.selectSlot (1);
+    expectNearlyEqual (readPlainValues (processor), valuesListedIn (saved->getChildByName ("CINDRAL")));
+    expectPresetInfo (processor, "Random", 7, true);
+}
+
+TEST (SavedByAnEarlierVersion, TheUserPresetOf154LoadsItsValuesUnderItsName)
+{
+    const test::ScopedTemporaryHome home;
+    const auto fixture = fixtureFile ("preset-1.5.4.cindral");
+    const auto saved = juce::parseXML (fixture);
+    ASSERT_NE (saved, nullptr);
+
+    CindralProcessor processor;
+    const auto folder = PresetManager::getPresetsFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (fixture.copyFileTo (folder.getChildFile ("Fixture Octave.cindral")));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Fixture Octave"));
+
+    expectNearlyEqual (readPlainValues (processor), valuesListedIn (saved.get()));
+    expectPresetInfo (processor, "Fixture Octave", kNumFactoryPresets, false);
 }
 
 } // namespace
