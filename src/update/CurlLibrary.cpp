@@ -40,6 +40,19 @@ std::unique_ptr<CurlLibrary> CurlLibrary::open (std::initializer_list<const char
     return nullptr;
 }
 
+bool CurlLibrary::limitProtocols (CURL* easy, bool firstMayBePlainHttp) const
+{
+    if (easySetopt (easy, CURLOPT_PROTOCOLS_STR, firstMayBePlainHttp ? "http,https" : "https") == CURLE_OK)
+        return easySetopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+
+    // Deprecated since the names came, and still honoured.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    const long firstProtocols = firstMayBePlainHttp ? (long) (CURLPROTO_HTTP | CURLPROTO_HTTPS) : (long) CURLPROTO_HTTPS;
+    return easySetopt (easy, CURLOPT_PROTOCOLS, firstProtocols) == CURLE_OK
+        && easySetopt (easy, CURLOPT_REDIR_PROTOCOLS, (long) CURLPROTO_HTTPS) == CURLE_OK;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 bool CurlLibrary::bind()
 {
     return lookUp (library, globalInit, "curl_global_init")

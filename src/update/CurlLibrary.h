@@ -25,6 +25,11 @@ public:
     /** Opens the first of the names that has every entry point; nullptr when none has. */
     static std::unique_ptr<CurlLibrary> open (std::initializer_list<const char*> names);
 
+    /** Limits a transfer to HTTPS (or to HTTP and HTTPS for its first address) and its redirects
+        to HTTPS, with the options this libcurl knows: protocol names from 7.85 on, the older bit
+        masks before (Ubuntu 22.04 has 7.81). */
+    bool limitProtocols (CURL* easy, bool firstMayBePlainHttp) const;
+
     decltype (&::curl_global_init) globalInit = nullptr;
     decltype (&::curl_easy_init) easyInit = nullptr;
     decltype (&::curl_easy_setopt) easySetopt = nullptr;

@@ -142,23 +142,24 @@ public:
         : curl (curlToUse), easy (curl.easyInit()), multi (curl.multiInit())
     {
         const auto address = url.toString (true);
-        const auto* firstProtocols = firstAddress == FirstAddress::httpOrHttps ? "http,https" : "https";
 
         ready = easy != nullptr && multi != nullptr
              && curl.easySetopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
-             && curl.easySetopt (easy, CURLOPT_PROTOCOLS_STR, firstProtocols) == CURLE_OK
-             && curl.easySetopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK
+             && curl.limitProtocols (easy, firstAddress == FirstAddress::httpOrHttps)
              && curl.easySetopt (easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
              && curl.easySetopt (easy, CURLOPT_MAXREDIRS, (long) maxRedirects) == CURLE_OK
              && curl.easySetopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) connectionTimeoutMs) == CURLE_OK
              && curl.easySetopt (easy, CURLOPT_TIMEOUT_MS, (long) deadlineMs) == CURLE_OK
              && curl.easySetopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-             // Cleaning up does not wait for a name lookup still running.
-             && curl.easySetopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
              && curl.easySetopt (easy, CURLOPT_WRITEFUNCTION, appendUpToLimit) == CURLE_OK
              && curl.easySetopt (easy, CURLOPT_WRITEDATA, &body) == CURLE_OK
              && useCertificateBundle()
              && curl.multiAddHandle (multi, easy) == CURLM_OK;
+
+        // Cleaning up then does not wait for a name lookup still running; a libcurl before 7.87
+        // does not know it, and waits.
+        if (ready)
+            curl.easySetopt (easy, CURLOPT_QUICK_EXIT, 1L);
     }
 
     /** Loading the trust store happens inside one libcurl call that no cancel reaches. Reading
