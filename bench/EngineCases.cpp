@@ -12,6 +12,9 @@ namespace
 {
     constexpr float kLoudGain = 3.0f;
     constexpr int kSilenceBlocksPerRound = 16;
+    constexpr int kBlocksPerSecond = (int) (kSampleRate / kBlockSize);
+    // Three seconds of zeros: longer than the chain rings on after its input stops.
+    constexpr int kTailBlocks = 3 * kBlocksPerSecond;
 
     constexpr int kTwoTimes = 0, kFourTimes = 1, kEightTimes = 2;
     constexpr int kPlaying = -2; // prepared to play live, not for a bounce
@@ -111,6 +114,56 @@ namespace
         }
     };
 
+    /** A track gone quiet: loud material once, then exact zeros for longer than any tail (the
+        warm-up plays them too), and the measured blocks are zeros as well. */
+    class SustainedSilenceCase : public ProcessorCase
+    {
+    public:
+        SustainedSilenceCase (const Patch& patch, int oversamplingIndex) : ProcessorCase (patch, oversamplingIndex)
+        {
+            for (int i = 0; i < kBlocksPerSecond; ++i)
+                playLoudBlock();
+            for (int i = 0; i < kTailBlocks; ++i)
+                playSilentBlock();
+        }
+
+        void runRound() noexcept override { playSilentBlock(); }
+    };
+
+    /** The first loud block after a long silence: what waking up costs. */
+    class WakeCase : public ProcessorCase
+    {
+    public:
+        WakeCase() : ProcessorCase (kDefaultPatch, kFourTimes) {}
+
+        bool setsUpRounds() const noexcept override { return true; }
+
+        void setUpRound() noexcept override
+        {
+            for (int i = 0; i < kTailBlocks; ++i)
+                playSilentBlock();
+        }
+
+        void runRound() noexcept override { playLoudBlock(); }
+    };
+
+    /** A track that plays a second and rests a second, over and over. */
+    class AlternatingCase : public ProcessorCase
+    {
+    public:
+        AlternatingCase() : ProcessorCase (kDefaultPatch, kFourTimes) {}
+
+        int framesPerRound() const noexcept override { return 2 * kBlocksPerSecond * kBlockSize; }
+
+        void runRound() noexcept override
+        {
+            for (int i = 0; i < kBlocksPerSecond; ++i)
+                playLoudBlock();
+            for (int i = 0; i < kBlocksPerSecond; ++i)
+                playSilentBlock();
+        }
+    };
+
     /** What the design cannot avoid at a factor: the oversampler up and down and one tanh per
         oversampled sample per channel, under the same flush-to-zero mode as the processor. */
     class FloorCase : public EngineCase
@@ -171,6 +224,12 @@ namespace
             { "hot/8x",        maker<ProcessorCase> (kHotPatch, kEightTimes) },
             { "everything/8x", maker<ProcessorCase> (kEverythingPatch, kEightTimes) },
             { "silence/4x",    maker<SilenceCase>() },
+            { "asleep/default/2x",    maker<SustainedSilenceCase> (kDefaultPatch, kTwoTimes) },
+            { "asleep/default/4x",    maker<SustainedSilenceCase> (kDefaultPatch, kFourTimes) },
+            { "asleep/default/8x",    maker<SustainedSilenceCase> (kDefaultPatch, kEightTimes) },
+            { "asleep/everything/8x", maker<SustainedSilenceCase> (kEverythingPatch, kEightTimes) },
+            { "wake/4x",              maker<WakeCase>() },
+            { "alternating/4x",       maker<AlternatingCase>() },
             { "bounce/8x",        maker<ProcessorCase> (kDefaultPatch, kFourTimes, kEightTimes) },
             { "bounce/8x-linear", maker<ProcessorCase> (kDefaultPatch, kFourTimes, CindralProcessor::kRenderLinearPhase8x) },
             { "peer/calf-saturator", makeCalfSaturatorCase },

@@ -47,7 +47,7 @@ public:
 };
 
 /** Case names in report order: the floor and default at 2x, 4x and 8x, then hot, everything,
-    silence, the bounces and the peer. */
+    silence, sustained silence, waking, alternating signal and silence, the bounces and the peer. */
 const std::vector<std::string>& engineCaseNames();
 
 /** nullptr for an unknown name; throws std::runtime_error saying why when a case cannot run
