@@ -14,14 +14,13 @@ namespace cindral
     jittering control does not rebuild coefficients every block. */
 namespace highpass
 {
-    constexpr float kLowestCornerHz = kHighPassOffBelowHz;
     constexpr float kRedesignStepHz = 0.25f;
     constexpr float kButterworthQ = 0.70710677f;
     constexpr float kHighestCornerPerSampleRate = 0.45f;
 
     inline bool isOn (float cornerHz) noexcept
     {
-        return cornerHz >= kLowestCornerHz;
+        return cornerHz >= kHighPassOffBelowHz;
     }
 
     inline bool needsRedesign (float cornerHz, float designedCornerHz) noexcept

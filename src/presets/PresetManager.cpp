@@ -40,27 +40,6 @@ namespace
         return file.getParentDirectory() == folder ? file : juce::File();
     }
 
-    /** Writes the preset to a temporary file that then replaces the target as a whole, and only
-        when every byte reached the temporary file: JUCE's XmlElement::writeTo (File) notices a
-        write that fails outright but not one a full disk cuts short, and would put the cut file
-        in place of the preset saved before. */
-    bool writeWhole (const juce::XmlElement& xml, const juce::File& target)
-    {
-        juce::TemporaryFile temporary (target);
-        {
-            juce::FileOutputStream out (temporary.getFile());
-            if (! out.openedOk())
-                return false;
-
-            xml.writeTo (out);
-            out.flush();
-            if (out.getStatus().failed() || temporary.getFile().getSize() != out.getPosition())
-                return false;
-        }
-
-        return temporary.overwriteTargetFileWithTemporary();
-    }
-
     /** A file called just ".cindral" keeps its whole name. */
     juce::String presetNameOf (const juce::File& file)
     {
@@ -334,7 +313,7 @@ bool PresetManager::saveUserPreset (juce::String name)
     // The folder is made by the first save only: an instance that merely scans (a host's plug-in
     // scan, the build's LV2 metadata step) leaves the user's home as it was.
     const auto xml = tree.copyState().createXml();
-    if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! writeWhole (*xml, file))
+    if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! writeXmlWhole (*xml, file))
         return false;
 
     refreshUserPresets();

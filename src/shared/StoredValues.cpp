@@ -69,6 +69,23 @@ double storedNumber (const juce::var& storedValue)
          : notANumber;
 }
 
+bool writeXmlWhole (const juce::XmlElement& xml, const juce::File& target)
+{
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return false;
+
+        xml.writeTo (out);
+        out.flush();
+        if (out.getStatus().failed() || temporary.getFile().getSize() != out.getPosition())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
 float legalPlainValue (const juce::RangedAudioParameter& parameter, double number)
 {
     if (! std::isfinite (number))

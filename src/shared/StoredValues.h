@@ -18,4 +18,10 @@ double storedNumber (const juce::var& storedValue);
     two of its values). */
 float legalPlainValue (const juce::RangedAudioParameter& parameter, double number);
 
+/** Writes the XML to a temporary file that then replaces the target as a whole, and only when
+    every byte reached the temporary file: JUCE's XmlElement::writeTo (File) notices a write that
+    fails outright but not one a full disk cuts short, and would put the cut file in place of the
+    one saved before. False, with the target as it was, on any failure. */
+bool writeXmlWhole (const juce::XmlElement& xml, const juce::File& target);
+
 } // namespace cindral

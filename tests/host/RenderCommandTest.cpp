@@ -146,7 +146,7 @@ TEST_F (RenderCommand, AnswersEachCommandLineWithItsStatusMessageAndFiles)
           "rendered 2 of 3 files, 1 failed", { "batch/tones.wav", "batch/mono16.wav" }, { "batch/missing.wav" } },
         { { "--out-dir", "same", "tones.wav", "tones.flac" }, 1,
           "already written from another input of the same name", { "same/tones.wav" }, {} },
-        { { "--out-dir", ".", "tones.wav", "tones.flac" }, 1, "rendered 0 of 2 files, 2 failed", {}, {} },
+        { { "--out-dir", ".", "tones.wav", "tones.flac" }, 1, "would replace one of the inputs", {}, {} },
         { { "--out-dir", "-o", "tones.wav" }, 1, "a name that starts with a dash", {}, {} },
     };
 

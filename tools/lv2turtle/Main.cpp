@@ -106,6 +106,9 @@ juce::String withVersion (const juce::String& turtle)
         throw Failure { "dsp.ttl does not name the plug-in as expected" };
 
     const auto numbers = juce::StringArray::fromTokens (JucePlugin_VersionString, ".", {});
+    if (numbers.size() != 3)
+        throw Failure { juce::String ("the version ") + JucePlugin_VersionString + " is not major.minor.micro" };
+
     return turtle.replace (name, name + "\tlv2:minorVersion " + numbers[1] + " ;\n"
                                       + "\tlv2:microVersion " + numbers[2] + " ;\n");
 }

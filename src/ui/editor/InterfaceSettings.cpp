@@ -59,7 +59,7 @@ bool writeInterfaceScale (const juce::File& file, float scale)
 
     juce::XmlElement root (kRootTag);
     root.setAttribute (kScaleAttribute, (double) scale);
-    return root.writeTo (file);
+    return writeXmlWhole (root, file);
 }
 
 } // namespace cindral::ui
